@@ -1,0 +1,27 @@
+// The command line of the memeboard program.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace mb::app {
+
+struct Options {
+  bool headless = false;
+  std::string script;      // automation script file, "-" for stdin
+  std::string dataDir;     // app data folder; empty = the XDG default
+  std::string demo;        // "ui" opens the widget gallery instead of the app
+  std::string screenshot;  // PNG written after the run (headless) or on quit
+  double frameStep = 1.0 / 60;
+  std::string audio = "sdl";  // "sdl" or "null"; headless always uses null
+  std::vector<std::pair<std::string, std::string>> settings;  // --set key=value
+  bool help = false;
+};
+
+// Parses argv; on a bad command line returns nothing and fills `error`.
+std::optional<Options> parseOptions(int argc, char** argv, std::string& error);
+const char* usage();
+
+}  // namespace mb::app
