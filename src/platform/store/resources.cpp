@@ -1,0 +1,135 @@
+#include "platform/store/resources.h"
+
+#include <algorithm>
+#include <array>
+#include <set>
+#include <system_error>
+
+#include "platform/store/files.h"
+#include "platform/store/log.h"
+
+namespace mb::store {
+namespace fs = std::filesystem;
+namespace {
+
+const std::vector<std::string_view>& extensionsOf(Kind kind) {
+  static const std::array<std::vector<std::string_view>, 3> table = {{
+      {".json", ".xml", ".txt"},
+      {".png", ".jpg"},
+      {".ogg", ".wav", ".mp3"},
+  }};
+  return table[static_cast<std::size_t>(kind)];
+}
+
+// Resource paths are relative and stay inside the root.
+bool isInsideRoot(const fs::path& relative) {
+  if (relative.is_absolute()) return false;
+  return std::none_of(relative.begin(), relative.end(), [](const fs::path& part) { return part == ".."; });
+}
+
+}  // namespace
+
+Resources::Resources() : root_(fs::path(MEMEBOARD_SOURCE_DIR) / "assets") {}
+
+Resources::Resources(fs::path root) : root_(std::move(root)) {}
+
+fs::path Resources::root() const {
+  std::lock_guard lock(mutex_);
+  return root_;
+}
+
+void Resources::setRoot(fs::path root) {
+  std::lock_guard lock(mutex_);
+  root_ = std::move(root);
+  cache_.clear();
+}
+
+std::optional<fs::path> Resources::resolve(std::string_view path, Kind kind) const {
+  if (path.empty() || !isInsideRoot(path)) return std::nullopt;
+  fs::path base = root() / path;
+  for (std::string_view extension : extensionsOf(kind)) {
+    fs::path file = base;
+    file += extension;
+    std::error_code ec;
+    if (fs::is_regular_file(file, ec)) return file;
+  }
+  return std::nullopt;
+}
+
+std::optional<std::string> Resources::loadText(std::string_view path) const {
+  std::optional<fs::path> file = resolve(path, Kind::Text);
+  if (!file) return std::nullopt;
+  Result<std::string> text = files::readText(*file);
+  if (!text) {
+    log::warning("cannot load resource " + std::string(path) + ": " + text.error());
+    return std::nullopt;
+  }
+  return std::move(text).value();
+}
+
+std::vector<std::string> Resources::list(std::string_view folder, Kind kind) const {
+  if (!isInsideRoot(folder)) return {};
+  const fs::path top = root();
+  const std::vector<std::string_view>& extensions = extensionsOf(kind);
+  std::set<std::string> paths;  // one entry for "a" when both a.png and a.jpg are there
+  std::error_code ec;
+  for (fs::recursive_directory_iterator it(top / folder, ec), end; !ec && it != end; it.increment(ec)) {
+    if (!it->is_regular_file(ec)) continue;
+    fs::path relative = it->path().lexically_relative(top);
+    std::string extension = relative.extension().string();
+    if (std::find(extensions.begin(), extensions.end(), extension) == extensions.end()) continue;
+    paths.insert(relative.replace_extension().generic_string());
+  }
+  return {paths.begin(), paths.end()};
+}
+
+void Resources::clearCache() {
+  std::lock_guard lock(mutex_);
+  cache_.clear();
+}
+
+void Resources::setErasedLoader(std::type_index type, Kind kind, ErasedLoader loader) {
+  std::lock_guard lock(mutex_);
+  loaders_[type] = Registration{kind, std::move(loader)};
+}
+
+std::shared_ptr<void> Resources::loadErased(std::type_index type, std::string_view path) {
+  std::pair<std::type_index, std::string> key(type, path);
+  Registration registration;
+  {
+    std::lock_guard lock(mutex_);
+    if (auto cached = cache_.find(key); cached != cache_.end()) return cached->second;
+    auto found = loaders_.find(type);
+    if (found == loaders_.end()) {
+      log::warning("no loader for the type of resource " + key.second);
+      return nullptr;
+    }
+    registration = found->second;
+  }
+  std::optional<fs::path> file = resolve(path, registration.kind);
+  if (!file) return nullptr;
+  std::shared_ptr<void> loaded = registration.loader(*file);
+  if (!loaded) return nullptr;
+  std::lock_guard lock(mutex_);
+  return cache_.emplace(std::move(key), std::move(loaded)).first->second;
+}
+
+std::vector<std::string> Resources::pathsUnder(std::type_index type, std::string_view folder) const {
+  std::optional<Kind> kind;
+  {
+    std::lock_guard lock(mutex_);
+    if (auto found = loaders_.find(type); found != loaders_.end()) kind = found->second.kind;
+  }
+  if (!kind) {
+    log::warning("no loader for the type of resources under " + std::string(folder));
+    return {};
+  }
+  return list(folder, *kind);
+}
+
+Resources& resources() {
+  static Resources instance;
+  return instance;
+}
+
+}  // namespace mb::store
