@@ -246,8 +246,7 @@ void Engine::endBuild() {
   auto pending = std::move(pendingActivation_);
   pendingActivation_.clear();
   for (auto* o : pending) o->pendingActivation_ = false;
-  for (auto* o : pending)
-    if (!o->destroyed_ || o->activeInHierarchy()) activateTree(*o);
+  for (auto* o : pending) activateTree(*o);
 }
 
 // ---- destruction
@@ -285,7 +284,8 @@ void Engine::destroyNow(SceneObject& o) {
   }
   for (auto& c : o.components_)
     if (c->awoken_) c->onDestroy();
-  for (auto& l : destroyedListeners_) l(o);
+  auto listeners = destroyedListeners_;  // a listener may add another
+  for (auto& l : listeners) l(o);
   auto children = o.children_;
   for (auto* ch : children) destroyNow(*ch);
   if (o.parent_)
