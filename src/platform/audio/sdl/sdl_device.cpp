@@ -1,0 +1,67 @@
+#include "platform/audio/sdl/sdl_device.h"
+
+#include <SDL.h>
+
+#include <thread>
+
+namespace mb::audio {
+
+namespace {
+
+class SdlDevice final : public Device {
+ public:
+  SdlDevice(SDL_AudioDeviceID id, Mixer& mixer) : id_(id), mixer_(mixer) {}
+  ~SdlDevice() override {
+    SDL_CloseAudioDevice(id_);  // returns after the last callback
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  }
+
+  DeviceKind kind() const override { return DeviceKind::Sdl; }
+  // A running device drains the ring at the start of every buffer, so waiting a moment is enough. A
+  // stopped one (a lost device) never calls back: drain it here, under SDL's lock so no callback
+  // overlaps.
+  void makeRoom() override {
+    if (SDL_GetAudioDeviceStatus(id_) == SDL_AUDIO_PLAYING) {
+      std::this_thread::yield();
+      return;
+    }
+    SDL_LockAudioDevice(id_);
+    mixer_.applyCommands();
+    SDL_UnlockAudioDevice(id_);
+  }
+
+ private:
+  SDL_AudioDeviceID id_;
+  Mixer& mixer_;
+};
+
+void SDLCALL mixCallback(void* user, Uint8* stream, int bytes) {
+  static_cast<Mixer*>(user)->mix(reinterpret_cast<float*>(stream), size_t(bytes) / (2 * sizeof(float)));
+}
+
+}  // namespace
+
+std::unique_ptr<Device> openSdlDevice(Mixer& mixer, const DeviceParams& params, std::string& error) {
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+    error = std::string("SDL audio is unavailable: ") + SDL_GetError();
+    return nullptr;
+  }
+  SDL_AudioSpec want{};
+  want.freq = params.rate;
+  want.format = AUDIO_F32SYS;
+  want.channels = 2;
+  want.samples = Uint16(params.bufferFrames);
+  want.callback = mixCallback;
+  want.userdata = &mixer;
+  // No allowed changes: SDL converts if the hardware differs, so the mixer always sees this exact format.
+  const SDL_AudioDeviceID id = SDL_OpenAudioDevice(nullptr, 0, &want, nullptr, 0);
+  if (id == 0) {
+    error = std::string("cannot open the SDL audio device: ") + SDL_GetError();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    return nullptr;
+  }
+  SDL_PauseAudioDevice(id, 0);
+  return std::make_unique<SdlDevice>(id, mixer);
+}
+
+}  // namespace mb::audio

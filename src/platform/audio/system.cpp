@@ -1,0 +1,50 @@
+#include "platform/audio/system.h"
+
+#include <cassert>
+#include <cstdio>
+
+namespace mb::audio {
+
+namespace {
+
+std::unique_ptr<Device> openWithFallback(const Config& config, Mixer& mixer) {
+  const DeviceParams params{config.rate, config.bufferFrames};
+  std::string error;
+  if (auto device = openDevice(config.kind, mixer, params, error)) return device;
+  const std::string line = "audio: " + error + "; using the null device";
+  if (config.log) {
+    config.log(line);
+  } else {
+    std::fprintf(stderr, "%s\n", line.c_str());
+  }
+  return openDevice(DeviceKind::Null, mixer, params, error);
+}
+
+}  // namespace
+
+System::System(Config config)
+    : mixer_(config.rate, config.maxVoices, config.tap, config.tapUser),
+      device_(openWithFallback(config, mixer_)),
+      voices_(std::make_unique<VoiceRegistry>(mixer_, *device_)) {}
+
+System::~System() {
+  assert(voices_->sources == 0 && "every Source must be destroyed before its System");
+  device_.reset();  // no mixing after this, so the clips the registry holds can go
+}
+
+std::unique_ptr<Source> System::createSource() { return std::unique_ptr<Source>(new Source(*voices_)); }
+
+void System::update() { voices_->collectEnded(); }
+
+void System::pump(double seconds) {
+  device_->pump(seconds);
+  update();
+}
+
+bool System::mix(float* out, size_t frames) {
+  if (!device_->mixOffline(out, frames)) return false;
+  update();
+  return true;
+}
+
+}  // namespace mb::audio

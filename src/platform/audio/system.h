@@ -1,0 +1,67 @@
+// System: the audio facility's entry point. It owns the mixer, the device and the voice slots, and
+// makes Sources.
+//
+//   mb::audio::System audio({.kind = mb::audio::DeviceKind::Null});
+//   auto source = audio.createSource();
+//   source->setClip(clip);
+//   source->play();
+//   audio.pump(1.0 / 60);  // headless: mix one frame's time; with SDL, call update() every frame
+//
+// If the SDL device will not open, the System says so once through Config::log and runs on the null
+// device. Every play takes one of Config::maxVoices slots until its end is collected; when none is
+// free the play is refused (it returns false and nothing plays), so a runaway caller cannot starve
+// the audio thread or make it allocate.
+// Threading: main thread only. Config::tap runs on the mixing thread and must obey its rules: no
+// locks, no allocation, no waiting, no I/O.
+#pragma once
+
+#include "platform/audio/device.h"
+#include "platform/audio/mixer.h"
+#include "platform/audio/source.h"
+#include "platform/audio/voices.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace mb::audio {
+
+struct Config {
+  DeviceKind kind = DeviceKind::Sdl;
+  int rate = 48000;
+  int bufferFrames = 256;
+  int maxVoices = 1024;
+  std::function<void(const std::string&)> log;  // empty: stderr
+  MixTap tap = nullptr;
+  void* tapUser = nullptr;
+};
+
+class System {
+ public:
+  explicit System(Config config = {});
+  ~System();
+  System(const System&) = delete;
+  System& operator=(const System&) = delete;
+
+  std::unique_ptr<Source> createSource();
+
+  // Collects the mixer's "ended" reports; call once per frame.
+  void update();
+  // Null device: mixes exactly `seconds` of audio (fractions of a frame carry over), then update().
+  // Other devices: update() only.
+  void pump(double seconds);
+  // Null device only: renders `frames` stereo frames into `out`, then update(). False on other devices.
+  bool mix(float* out, size_t frames);
+
+  DeviceKind device() const { return device_->kind(); }
+  int rate() const { return mixer_.rate(); }
+  // Slots taken by voices that play or whose end is not collected yet.
+  int busyVoices() const { return voices_->busySlots(); }
+
+ private:
+  Mixer mixer_;
+  std::unique_ptr<Device> device_;
+  std::unique_ptr<VoiceRegistry> voices_;
+};
+
+}  // namespace mb::audio

@@ -1,0 +1,101 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+
+#include "platform/net/fake_main_queue.h"
+#include "platform/net/http_client.h"
+#include "support/http_server.h"
+#include "support/testing.h"
+
+namespace mb::net {
+namespace {
+
+using ::testing::HasSubstr;
+using mb::testing::completeOne;
+using mb::testing::FakeMainQueue;
+using mb::testing::HttpServer;
+using mb::testing::TempDir;
+
+// A 0.5 s mono 44.1 kHz sine tone, made by sox and encoded by lame.
+std::string makeToneMp3(const TempDir& dir) {
+  const std::string wav = (dir / "tone.wav").string();
+  const std::string mp3 = (dir / "tone.mp3").string();
+  const std::string command = "sox -n -r 44100 -c 1 -b 16 '" + wav + "' synth 0.5 sine 440 && lame --quiet '" +
+                              wav + "' '" + mp3 + "'";
+  if (std::system(command.c_str()) != 0) return {};
+  std::ifstream in(mp3, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+class AudioClipTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { toneMp3_ = makeToneMp3(TempDir()); }
+
+  std::optional<AudioClipResult> fetchClip(const std::string& path) {
+    return completeOne<AudioClipResult>(main_, [&](auto done) { client_.getAudioClip(server_.url(path), done); });
+  }
+
+  static inline std::string toneMp3_;
+  HttpServer server_{[](httplib::Server& s) {
+    s.Get("/sounds/tone.mp3", [](const httplib::Request&, httplib::Response& res) {
+      res.set_content(toneMp3_, "audio/mpeg");
+    });
+    s.Get("/sounds/garbage.mp3", [](const httplib::Request&, httplib::Response& res) {
+      res.set_content("this is a web page, not a sound", "audio/mpeg");
+    });
+  }};
+  FakeMainQueue main_;
+  HttpClient client_{main_.poster()};
+};
+
+TEST_F(AudioClipTest, ValidMp3BecomesAClipNamedAfterTheFile) {
+  ASSERT_FALSE(toneMp3_.empty()) << "sox and lame could not make the test tone";
+  auto result = fetchClip("/sounds/tone.mp3");
+  ASSERT_TRUE(result);
+  ASSERT_TRUE(result->ok()) << result->error;
+  EXPECT_EQ(result->status, 200);
+  EXPECT_EQ(result->clip->name(), "tone");
+  EXPECT_EQ(result->clip->channels(), 1);
+  EXPECT_EQ(result->clip->frequency(), 44100);
+  EXPECT_EQ(result->clip->samples(), 22050u);  // 0.5 s: the decoder drops lame's delay and padding
+}
+
+TEST_F(AudioClipTest, GarbageBodyGivesADecodeErrorAndNoClip) {
+  auto result = fetchClip("/sounds/garbage.mp3");
+  ASSERT_TRUE(result);
+  EXPECT_FALSE(result->ok());
+  EXPECT_EQ(result->status, 200);
+  EXPECT_THAT(result->error, HasSubstr("MP3 decode failed"));
+  EXPECT_EQ(result->clip, nullptr);
+}
+
+TEST_F(AudioClipTest, HttpErrorGivesNoClip) {
+  auto result = fetchClip("/sounds/missing.mp3");
+  ASSERT_TRUE(result);
+  EXPECT_FALSE(result->ok());
+  EXPECT_EQ(result->status, 404);
+  EXPECT_EQ(result->error, "HTTP 404");
+  EXPECT_EQ(result->clip, nullptr);
+}
+
+TEST(ClipNameFromUrl, IsTheLastSegmentWithoutExtension) {
+  struct Case {
+    const char* url;
+    const char* name;
+  };
+  const Case cases[] = {
+      {"https://cdn.example.com/sounds/cat_meow.mp3", "cat_meow"},
+      {"https://cdn.example.com/sounds/cat_meow.mp3?v=2#t", "cat_meow"},
+      {"https://cdn.example.com/a.b/cat.meow.mp3", "cat.meow"},
+      {"https://cdn.example.com/sounds/cat_meow", "cat_meow"},
+      {"cat_meow.mp3", "cat_meow"},
+      {"https://cdn.example.com/sounds/", ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(clipNameFromUrl(c.url), c.name) << c.url;
+}
+
+}  // namespace
+}  // namespace mb::net
