@@ -14,7 +14,7 @@ const char* usage() {
          "  --screenshot FILE     write a PNG of the last frame when the run ends\n"
          "  --frame-step SECONDS  headless frame step (default 1/60)\n"
          "  --audio sdl|null      sound device (default sdl)\n"
-         "  --set KEY=VALUE       override a deployment setting (for example content_base)\n";
+         "  --set KEY=VALUE       override a deployment setting (for example content_base_url)\n";
 }
 
 std::optional<Options> parseOptions(int argc, char** argv, std::string& error) {

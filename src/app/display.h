@@ -1,0 +1,30 @@
+// Where frames go: a real window, or an offscreen surface in headless runs. Main thread only.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "app/options.h"
+#include "platform/engine/engine.h"
+#include "platform/ui/input.h"
+
+namespace mb::app {
+
+class Display {
+ public:
+  virtual ~Display() = default;
+  // Windowed frames run on real time; headless frames on the virtual clock's fixed step.
+  virtual bool realtime() const = 0;
+  // Real seconds since the previous frame (paced to the display's frame rate).
+  virtual double elapsedSinceLastFrame() = 0;
+  // Turns window events into widget input; a closed window asks the engine to quit.
+  virtual void pumpEvents(ui::Input& input, engine::Engine& engine) = 0;
+  virtual void draw(engine::Engine& engine) = 0;
+  virtual bool screenshot(engine::Engine& engine, const std::string& file, std::string& error) = 0;
+};
+
+std::unique_ptr<Display> openDisplay(const Options& options);
+// Built-in pictures decode through the screen's image library.
+void registerPictureLoader(const Options& options);
+
+}  // namespace mb::app

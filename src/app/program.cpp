@@ -1,0 +1,185 @@
+#include "app/program.h"
+
+#include <fstream>
+#include <iostream>
+#include <memory>
+
+#include "app/display.h"
+#include "app/scenes.h"
+#include "platform/audio/decode.h"
+#include "platform/audio/system.h"
+#include "platform/automation/script.h"
+#include "platform/engine/engine.h"
+#include "platform/net/http_client.h"
+#include "platform/net/reachability.h"
+#include "platform/store/files.h"
+#include "platform/store/log.h"
+#include "platform/store/prefs.h"
+#include "platform/store/resources.h"
+#include "platform/store/settings.h"
+#include "platform/tween/tweens.h"
+#include "platform/ui/input.h"
+#include "platform/ui/label.h"
+#include "playback/sound_services.h"
+
+namespace mb::app {
+
+namespace {
+
+constexpr const char* kPrefsFile = "prefs.db";
+
+bool openDataDir(const Options& options) {
+  if (!options.dataDir.empty()) store::files::setDataDir(options.dataDir);
+  auto dir = store::files::dataDir();
+  if (auto st = store::files::createDirectories(dir); !st) {
+    std::cerr << "memeboard: cannot create the app data folder " << dir << ": " << st.error() << "\n";
+    return false;
+  }
+  if (auto st = log::openFile(dir / log::kFileName); !st) log::warning("no log file: " + st.error());
+  return true;
+}
+
+void loadSettings(const Options& options) {
+  auto& settings = store::settings();
+  if (auto text = store::resources().loadText("settings")) {
+    if (auto st = settings.loadJson(*text); !st) log::error("settings: " + st.error());
+  } else {
+    log::error("settings: the built-in settings file is missing");
+  }
+  for (auto& [key, value] : options.settings) settings.override(key, value);
+}
+
+void registerLoaders(const Options& options) {
+  auto& res = store::resources();
+  // The cache hands out mutable handles; clips are never changed after decoding.
+  res.setLoader<audio::Clip>(store::Kind::Clip, [](const std::filesystem::path& p) {
+    auto r = audio::loadClipFile(p.string());
+    if (!r.clip) log::error("cannot load sound " + p.string() + ": " + r.error);
+    return std::const_pointer_cast<audio::Clip>(r.clip);
+  });
+  registerPictureLoader(options);
+}
+
+// One frame of the program: input, the engine's frame, the screen.
+struct Loop {
+  engine::Engine& engine;
+  Display& display;
+  ui::Input& input;
+  audio::System& audio;
+  double step;  // headless frame step; windowed frames measure real time
+
+  void frame() {
+    display.pumpEvents(input, engine);
+    engine.frame(display.realtime() ? display.elapsedSinceLastFrame() : step);
+    display.draw(engine);
+  }
+};
+
+automation::ScriptHooks scriptHooks(Loop& loop) {
+  automation::ScriptHooks h;
+  h.frame = [&loop] { loop.frame(); };
+  h.tap = [&loop](engine::SceneObject& o, std::string& error) {
+    if (loop.input.tap(o)) return true;
+    error = "could not be tapped (covered or off screen)";
+    return false;
+  };
+  h.drag = [&loop](engine::SceneObject& o, float dx, float dy, std::string& error) {
+    if (loop.input.drag(o, dx, dy)) return true;
+    error = "could not be dragged (covered or off screen)";
+    return false;
+  };
+  h.key = [&loop](const std::string& name, std::string&) {
+    loop.input.key(name);
+    return true;
+  };
+  h.screenshot = [&loop](const std::string& file, std::string& error) {
+    return loop.display.screenshot(loop.engine, file, error);
+  };
+  h.network = [](bool on) { net::setReachabilityOverride(on); };
+  h.text = [](engine::SceneObject& o) -> std::optional<std::string> {
+    if (auto* label = o.getInChildren<ui::Label>(true)) return label->text();
+    return std::nullopt;
+  };
+  return h;
+}
+
+int runScript(const Options& options, Loop& loop) {
+  std::ifstream file;
+  std::istream* in = &std::cin;
+  if (options.script != "-") {
+    file.open(options.script);
+    if (!file) {
+      std::cerr << "memeboard: cannot read script " << options.script << "\n";
+      return 2;
+    }
+    in = &file;
+  }
+  automation::ScriptRunner runner(loop.engine, scriptHooks(loop), std::cout);
+  auto result = runner.run(*in);
+  if (!result.ok) {
+    std::cerr << "script failed: " << result.error << "\n";
+    log::error("script failed: " + result.error);
+    return 1;
+  }
+  return 0;
+}
+
+}  // namespace
+
+int run(const Options& options) {
+  if (!openDataDir(options)) return 1;
+  log::info(std::string("memeboard ") + MEMEBOARD_VERSION + " starting, data in " + store::files::dataDir().string());
+  loadSettings(options);
+  store::setPrefs(std::make_unique<store::Prefs>(store::Prefs::open(store::files::dataPath(kPrefsFile))));
+  registerLoaders(options);
+
+  // Declared so they die in the right order: the HTTP client first (its queued completions then do
+  // nothing), then the engine and its components, then the sound device their sources play on.
+  audio::Config audioConfig;
+  audioConfig.kind = options.audio == "sdl" ? audio::DeviceKind::Sdl : audio::DeviceKind::Null;
+  audioConfig.log = [](const std::string& line) { log::warning(line); };
+  audio::System audio(audioConfig);
+  engine::Engine engine;
+  engine.onError = [](const std::string& line) { log::error(line); };
+  tween::Tweens::install(engine);
+  net::HttpClient http([&engine](std::function<void()> work) { engine.mainQueue().post(std::move(work)); });
+  soundServices() = {&audio, &http};
+  engine.addSystem(engine::Phase::FrameStart, [&audio](engine::Engine& e) {
+    if (audio.device() == audio::DeviceKind::Null)
+      audio.pump(e.time().unscaledDeltaTime);
+    else
+      audio.update();
+  });
+
+  auto display = openDisplay(options);
+  if (!display) return 1;
+  ui::Input input(engine);
+  Loop loop{engine, *display, input, audio, options.frameStep};
+
+  registerScenes(engine);
+  engine.loadScene(options.demo == "ui" ? kGallerySceneName : kFirstSceneName);
+
+  int status = 0;
+  if (!options.script.empty()) {
+    status = runScript(options, loop);
+  } else if (options.headless) {
+    for (int i = 0; i < kHeadlessDemoFrames && !engine.quitRequested(); ++i) loop.frame();
+  } else {
+    while (!engine.quitRequested()) loop.frame();
+  }
+  if (!options.screenshot.empty()) {
+    std::string error;
+    if (display->screenshot(engine, options.screenshot, error))
+      log::info("screenshot written to " + options.screenshot);
+    else
+      log::error("screenshot failed: " + error);
+  }
+  engine.quit();
+  store::prefs().save();
+  soundServices() = {};
+  log::info("memeboard stopped");
+  log::closeFile();
+  return status;
+}
+
+}  // namespace mb::app
