@@ -25,6 +25,6 @@ class Display {
 
 std::unique_ptr<Display> openDisplay(const Options& options);
 // Built-in pictures decode through the screen's image library.
-void registerPictureLoader(const Options& options);
+void registerPictureLoader();
 
 }  // namespace mb::app

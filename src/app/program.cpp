@@ -49,7 +49,7 @@ void loadSettings(const Options& options) {
   for (auto& [key, value] : options.settings) settings.override(key, value);
 }
 
-void registerLoaders(const Options& options) {
+void registerLoaders() {
   auto& res = store::resources();
   // The cache hands out mutable handles; clips are never changed after decoding.
   res.setLoader<audio::Clip>(store::Kind::Clip, [](const std::filesystem::path& p) {
@@ -57,7 +57,7 @@ void registerLoaders(const Options& options) {
     if (!r.clip) log::error("cannot load sound " + p.string() + ": " + r.error);
     return std::const_pointer_cast<audio::Clip>(r.clip);
   });
-  registerPictureLoader(options);
+  registerPictureLoader();
 }
 
 // One frame of the program: input, the engine's frame, the screen.
@@ -131,7 +131,7 @@ int run(const Options& options) {
   log::info(std::string("memeboard ") + MEMEBOARD_VERSION + " starting, data in " + store::files::dataDir().string());
   loadSettings(options);
   store::setPrefs(std::make_unique<store::Prefs>(store::Prefs::open(store::files::dataPath(kPrefsFile))));
-  registerLoaders(options);
+  registerLoaders();
 
   // Declared so they die in the right order: the HTTP client first (its queued completions then do
   // nothing), then the engine and its components, then the sound device their sources play on.

@@ -7,7 +7,7 @@ namespace mb::app {
 
 void registerScenes(engine::Engine& engine) {
   registerAppScenes(engine);
-  registerUiGallery(engine);
+  scenes::registerUiGallery(engine);
 }
 
 }  // namespace mb::app

@@ -1,0 +1,74 @@
+#include "app/display.h"
+
+#include "platform/render/picture.h"
+#include "platform/render/screen.h"
+#include "platform/store/log.h"
+#include "platform/store/resources.h"
+
+namespace mb::app {
+
+namespace {
+
+constexpr int kWidth = 540;
+constexpr int kHeight = 960;
+
+class ScreenDisplay : public Display {
+ public:
+  ScreenDisplay(std::unique_ptr<render::Screen> screen, bool realtime) : screen_(std::move(screen)), realtime_(realtime) {}
+
+  bool realtime() const override { return realtime_; }
+  double elapsedSinceLastFrame() override {
+    screen_->waitForNextFrame();
+    return screen_->frameSeconds();
+  }
+  void pumpEvents(ui::Input& input, engine::Engine& engine) override {
+    if (!focusHooked_) {
+      screen_->onFocusChanged = [&engine](bool focused) {
+        engine.sendFocus(focused);
+        engine.sendPause(!focused);
+      };
+      focusHooked_ = true;
+    }
+    if (!screen_->pumpEvents(input)) engine.quit();
+  }
+  void draw(engine::Engine& engine) override { screen_->draw(engine); }
+  bool screenshot(engine::Engine& engine, const std::string& file, std::string& error) override {
+    screen_->invalidate();
+    screen_->draw(engine);
+    if (screen_->screenshot(file)) return true;
+    error = "could not write " + file;
+    return false;
+  }
+
+ private:
+  std::unique_ptr<render::Screen> screen_;
+  bool realtime_;
+  bool focusHooked_ = false;
+};
+
+}  // namespace
+
+std::unique_ptr<Display> openDisplay(const Options& options) {
+  if (!options.headless) {
+    render::WindowConfig config;
+    config.title = "memeboard";
+    if (auto screen = render::Screen::openWindow(config))
+      return std::make_unique<ScreenDisplay>(std::move(screen), true);
+    log::error("no window could be opened (is there a display?); use --headless");
+    return nullptr;
+  }
+  auto screen = render::Screen::openOffscreen(kWidth, kHeight);
+  if (!screen) {
+    log::error("the offscreen screen could not be created");
+    return nullptr;
+  }
+  return std::make_unique<ScreenDisplay>(std::move(screen), false);
+}
+
+void registerPictureLoader() {
+  store::resources().setLoader<ui::Picture>(store::Kind::Picture, [](const std::filesystem::path& p) {
+    return render::loadPicture(p);
+  });
+}
+
+}  // namespace mb::app
