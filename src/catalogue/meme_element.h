@@ -1,0 +1,59 @@
+// MemeElement: one meme of the catalogue; EffectType: the animation of its picture.
+// Main thread only (LoadAssets goes through the shared resource cache).
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "platform/audio/clip.h"
+#include "platform/engine/object.h"
+#include "platform/ui/picture.h"
+
+namespace mb {
+
+// Stored as its integer value.
+enum class EffectType : int32_t {
+  ScaleBounce = 0,
+  RotateZ = 1,
+  RotateY = 2,
+  MoveY = 3,
+  ShakeRotationZ = 4,
+  None = 5,
+  ScaleSmallBounce = 6,
+};
+
+// The animation settings a tile's picture component takes from its meme. The picture-effect component
+// derives from this, so ApplyEffect can reach it without knowing the component itself.
+struct ImageEffectSettings {
+  virtual ~ImageEffectSettings() = default;
+  EffectType effectType = EffectType::None;
+  float duration = 0;       // seconds
+  float rotationSpeed = 0;  // degrees per second
+};
+
+struct MemeElement {
+  int32_t id = 0;         // position in the list; the grid renumbers it
+  std::string imagePath;  // built-in picture, no extension; empty for a text tile
+  std::string text;       // caption of a text tile
+  std::string audioPath;  // built-in sound, or a web address ("https://..." or "urldownload/...")
+  EffectType effectType = EffectType::ScaleBounce;
+  float duration = 0;
+  float rotationSpeed = 0;
+  bool isFavourite = false;
+  bool savedSound = false;
+  ui::PictureRef image;  // run time only, never stored
+  audio::ClipPtr clip;   // run time only, never stored
+
+  MemeElement() = default;
+  MemeElement(int32_t id, std::string imagePath, std::string text, std::string audioPath, EffectType effectType,
+              float duration, float rotationSpeed, bool isFavourite);
+
+  // Loads `image` and `clip` from the built-in resources. An empty path, and the clip of a web
+  // sound, keep their handle; a path with nothing behind it clears it.
+  void LoadAssets();
+
+  // Copies the animation settings into the picture component of the tile's "Images" child, if any.
+  void ApplyEffect(engine::SceneObject& memeObject) const;
+};
+
+}  // namespace mb

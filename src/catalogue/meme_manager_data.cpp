@@ -1,0 +1,142 @@
+#include "catalogue/meme_manager_data.h"
+
+#include <system_error>
+
+#include "platform/store/files.h"
+#include "platform/store/log.h"
+#include "platform/store/prefs.h"
+#include "platform/store/resources.h"
+
+namespace mb {
+
+namespace fs = std::filesystem;
+
+void MemeManagerData::awake() {
+  SceneSingleton::awake();
+  jsonPath = store::files::dataPath(kStoredFileName);
+}
+
+void MemeManagerData::OnInit() { startRoutine(LoadDataRoutine()); }
+
+engine::Routine MemeManagerData::LoadDataRoutine() {
+  jsonPath = store::files::dataPath(kStoredFileName);
+  std::optional<MemeWrapper> stored = ReadStoredCopy();
+  if (!stored) {
+    startRoutine(LoadDataFromResourcesRoutine());
+    co_return;
+  }
+  std::optional<MemeWrapper> builtIn = ReadBuiltInCopy();
+  if (builtIn && stored->version < builtIn->version) {
+    AdoptBuiltIn(std::move(*builtIn));
+    co_return;
+  }
+  for (MemeElement& meme : stored->elements) {
+    meme.LoadAssets();
+    co_await engine::nextFrame();
+  }
+  Install(std::move(stored->elements), stored->version);
+}
+
+engine::Routine MemeManagerData::LoadDataFromResourcesRoutine() {
+  jsonPath = store::files::dataPath(kStoredFileName);
+  std::optional<MemeWrapper> builtIn = ReadBuiltInCopy();
+  if (!builtIn) co_return;
+  RecordBuiltInIfNewer(*builtIn);
+  for (MemeElement& meme : builtIn->elements) {
+    meme.LoadAssets();
+    co_await engine::nextFrame();
+  }
+  Install(std::move(builtIn->elements), builtIn->version);
+}
+
+std::shared_ptr<MemeList> MemeManagerData::LoadData() {
+  jsonPath = store::files::dataPath(kStoredFileName);
+  std::optional<MemeWrapper> stored = ReadStoredCopy();
+  if (!stored) return LoadDataFromResources();
+  std::optional<MemeWrapper> builtIn = ReadBuiltInCopy();
+  if (builtIn && stored->version < builtIn->version) return AdoptBuiltIn(std::move(*builtIn));
+  for (MemeElement& meme : stored->elements) meme.LoadAssets();
+  return Install(std::move(stored->elements), stored->version);
+}
+
+std::shared_ptr<MemeList> MemeManagerData::LoadDataFromResources() {
+  jsonPath = store::files::dataPath(kStoredFileName);
+  std::optional<MemeWrapper> builtIn = ReadBuiltInCopy();
+  if (!builtIn) return std::make_shared<MemeList>();
+  RecordBuiltInIfNewer(*builtIn);
+  for (MemeElement& meme : builtIn->elements) meme.LoadAssets();
+  return Install(std::move(builtIn->elements), builtIn->version);
+}
+
+void MemeManagerData::SaveData(const MemeList& memes) {
+  int32_t version = catalogueVersion_ ? *catalogueVersion_ : store::prefs().getInt(MemeDataVersion, 1);
+  std::string text = MemeWrapper(memes, version).Dump();
+  store::Status status = store::files::createDirectories(jsonPath.parent_path());
+  if (status) status = store::files::replaceAtomically(jsonPath, text);
+  if (!status) log::error("cannot save the catalogue to " + jsonPath.string() + ": " + status.error());
+}
+
+std::optional<MemeWrapper> MemeManagerData::ReadStoredCopy() {
+  if (!store::files::exists(jsonPath)) return std::nullopt;
+  store::Result<std::string> text = store::files::readText(jsonPath);
+  if (!text) {
+    SetAsideUnreadable("cannot be read: " + text.error());
+    return std::nullopt;
+  }
+  store::Result<MemeWrapper> parsed = MemeWrapper::Parse(*text);
+  if (!parsed) {
+    SetAsideUnreadable("cannot be parsed: " + parsed.error());
+    return std::nullopt;
+  }
+  return std::move(parsed).value();
+}
+
+std::optional<MemeWrapper> MemeManagerData::ReadBuiltInCopy() {
+  std::optional<std::string> text = store::resources().loadText(kBuiltInCatalogue);
+  if (!text) return std::nullopt;
+  store::Result<MemeWrapper> parsed = MemeWrapper::Parse(*text);
+  if (!parsed) {
+    log::error(std::string("the built-in catalogue ") + kBuiltInCatalogue + " cannot be parsed: " + parsed.error());
+    return std::nullopt;
+  }
+  return std::move(parsed).value();
+}
+
+// One error line; the file goes aside so the built-in copy can load and the marks are not overwritten.
+void MemeManagerData::SetAsideUnreadable(const std::string& reason) {
+  fs::path aside = jsonPath;
+  aside += kCorruptSuffix;
+  std::error_code ec;
+  fs::remove_all(aside, ec);
+  fs::rename(jsonPath, aside, ec);
+  std::string kept = ec ? "it could not be moved aside (" + ec.message() + ")" : "kept as " + aside.string();
+  log::error("the stored catalogue " + jsonPath.string() + " " + reason + "; " + kept +
+             "; loading the built-in catalogue");
+}
+
+void MemeManagerData::RecordBuiltInIfNewer(const MemeWrapper& builtIn) {
+  auto& prefs = store::prefs();
+  if (prefs.getInt(MemeDataVersion, 0) >= builtIn.version) return;
+  prefs.setInt(MemeDataVersion, builtIn.version);
+  prefs.save();
+  catalogueVersion_ = builtIn.version;
+  SaveData(builtIn.elements);
+}
+
+std::shared_ptr<MemeList> MemeManagerData::AdoptBuiltIn(MemeWrapper builtIn) {
+  auto& prefs = store::prefs();
+  prefs.setInt(MemeDataVersion, builtIn.version);
+  prefs.save();
+  catalogueVersion_ = builtIn.version;
+  SaveData(builtIn.elements);
+  return Install(std::move(builtIn.elements), builtIn.version);
+}
+
+std::shared_ptr<MemeList> MemeManagerData::Install(MemeList memes, int32_t version) {
+  memeElements->clear();
+  memeElements = std::make_shared<MemeList>(std::move(memes));
+  catalogueVersion_ = version;
+  return memeElements;
+}
+
+}  // namespace mb

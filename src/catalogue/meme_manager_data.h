@@ -1,0 +1,69 @@
+// MemeManagerData: owns the live catalogue. It loads the built-in copy ("memeData_online") and the
+// stored copy ("memeData.json" in the app data folder), decides which one wins, preloads pictures and
+// sounds, and rewrites the stored copy when the user's marks change.
+//
+// Which copy wins:
+//   no stored copy (or one that cannot be read)  the built-in copy; it is written to the stored file
+//                                                when "MemeDataVersion" is below its version
+//   stored version < built-in version            the built-in copy replaces the stored one
+//   stored version >= built-in version           the stored copy, with the user's marks
+// A stored copy that cannot be read or parsed is kept beside as "memeData.json.corrupt".
+//
+// Main thread only. The routines preload one meme per frame; nothing else changes the list meanwhile.
+// The list object is shared with the grid: a finished load empties the old list, then replaces it.
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "catalogue/meme_wrapper.h"
+#include "platform/engine/routine.h"
+#include "startup/scene_singleton.h"
+
+namespace mb {
+
+using MemeList = std::vector<MemeElement>;
+
+class MemeManagerData : public SceneSingleton<MemeManagerData> {
+ public:
+  static constexpr const char* kBuiltInCatalogue = "memeData_online";
+  static constexpr const char* kStoredFileName = "memeData.json";
+  static constexpr const char* kCorruptSuffix = ".corrupt";
+  // Preference key: the built-in version last adopted into the stored copy.
+  static constexpr const char* MemeDataVersion = "MemeDataVersion";
+
+  std::shared_ptr<MemeList> memeElements = std::make_shared<MemeList>();
+  std::filesystem::path jsonPath;  // set at the start of every load
+
+  void OnInit();
+  engine::Routine LoadDataRoutine();
+  engine::Routine LoadDataFromResourcesRoutine();
+  // The same decisions without frame waits; they return the list that became the catalogue
+  // (LoadDataFromResources: a new empty list when there is no built-in copy).
+  std::shared_ptr<MemeList> LoadData();
+  std::shared_ptr<MemeList> LoadDataFromResources();
+
+  // Replaces the stored copy atomically, with the version of the catalogue in use.
+  void SaveData(const MemeList& memes);
+
+ protected:
+  void awake() override;
+
+ private:
+  // The stored copy; none when there is no file, or when it is unreadable (then it is set aside).
+  std::optional<MemeWrapper> ReadStoredCopy();
+  static std::optional<MemeWrapper> ReadBuiltInCopy();
+  void SetAsideUnreadable(const std::string& reason);
+  // The first-start rule: write the built-in copy when "MemeDataVersion" is below its version.
+  void RecordBuiltInIfNewer(const MemeWrapper& builtIn);
+  // A stored copy older than the built-in one: the built-in one replaces it, without preloading.
+  std::shared_ptr<MemeList> AdoptBuiltIn(MemeWrapper builtIn);
+  std::shared_ptr<MemeList> Install(MemeList memes, int32_t version);
+
+  // Version of the copy in use, written by SaveData so the user's marks survive the next start.
+  std::optional<int32_t> catalogueVersion_;
+};
+
+}  // namespace mb

@@ -1,0 +1,59 @@
+#include "catalogue/meme_wrapper.h"
+
+#include "platform/store/json.h"
+
+namespace mb {
+
+namespace {
+
+MemeElement readElement(const store::Json& item) {
+  MemeElement meme;
+  meme.id = item.getInt("id");
+  meme.imagePath = item.getString("imagePath");
+  meme.text = item.getString("text");
+  meme.audioPath = item.getString("audioPath");
+  meme.effectType = static_cast<EffectType>(item.getInt("effectType"));
+  meme.duration = item.getFloat("duration");
+  meme.rotationSpeed = item.getFloat("rotationSpeed");
+  meme.isFavourite = item.getBool("isFavourite");
+  meme.savedSound = item.getBool("savedSound");
+  return meme;
+}
+
+store::Json writeElement(const MemeElement& meme) {
+  store::Json item = store::Json::object();
+  item.set("id", meme.id);
+  item.set("imagePath", meme.imagePath);
+  item.set("text", meme.text);
+  item.set("audioPath", meme.audioPath);
+  item.set("effectType", static_cast<int>(meme.effectType));
+  item.set("duration", meme.duration);
+  item.set("rotationSpeed", meme.rotationSpeed);
+  item.set("isFavourite", meme.isFavourite);
+  item.set("savedSound", meme.savedSound);
+  return item;
+}
+
+}  // namespace
+
+store::Result<MemeWrapper> MemeWrapper::Parse(std::string_view json) {
+  auto parsed = store::Json::parse(json);
+  if (!parsed) return store::Error{parsed.error()};
+  const store::Json& root = *parsed;
+  if (!root.isObject()) return store::Error{"the catalogue is not a JSON object"};
+  MemeWrapper wrapper;
+  wrapper.version = root.getInt("version");
+  for (const store::Json& item : root["elements"]) wrapper.elements.push_back(readElement(item));
+  return wrapper;
+}
+
+std::string MemeWrapper::Dump() const {
+  store::Json root = store::Json::object();
+  root.set("version", version);
+  store::Json items = store::Json::array();
+  for (const MemeElement& meme : elements) items.push_back(writeElement(meme));
+  root.set("elements", items);
+  return root.dump(4);
+}
+
+}  // namespace mb

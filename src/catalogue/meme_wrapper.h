@@ -1,0 +1,31 @@
+// MemeWrapper: the root of the catalogue format, shared by the built-in "memeData_online" and the
+// stored "memeData.json":
+//   { "version": 1, "elements": [ { "id", "imagePath", "text", "audioPath", "effectType",
+//     "duration", "rotationSpeed", "isFavourite", "savedSound" }, ... ] }
+// A missing key leaves its field at zero, empty or false. Plain values; any thread.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "catalogue/meme_element.h"
+#include "platform/store/result.h"
+
+namespace mb {
+
+struct MemeWrapper {
+  int32_t version = 0;
+  std::vector<MemeElement> elements;
+
+  MemeWrapper() = default;
+  MemeWrapper(std::vector<MemeElement> memes, int32_t version) : version(version), elements(std::move(memes)) {}
+
+  // Fails on text that is not JSON or not a JSON object.
+  static store::Result<MemeWrapper> Parse(std::string_view json);
+  // Indented, one key per line; the run-time handles are left out.
+  std::string Dump() const;
+};
+
+}  // namespace mb

@@ -1,0 +1,70 @@
+#include "localization/popup_language_drop_down.h"
+
+#include "ads/advertisement_manager.h"
+#include "ads/app_banner_ad_managers.h"
+#include "ads/app_native_overlay_ad_manager.h"
+#include "localization/custom_localization.h"
+#include "platform/engine/object.h"
+#include "platform/store/prefs.h"
+#include "playback/btn_sound_effect.h"
+#include "startup/loading_scene.h"
+#include "startup/pref_keys.h"
+
+namespace mb {
+
+namespace {
+bool loadingScenePresent() { return LoadingScene::Instance != nullptr; }
+bool firstGame() { return store::prefs().getInt(prefkeys::FIRSTGAME, 0) == 0; }
+}  // namespace
+
+void PopupLanguageDropDown::start() {
+  for (const LanguageButton& entry : languageButtons) {
+    if (!entry.button) continue;
+    entry.button->removeAllClickListeners();
+    LanguageType language = entry.language;
+    entry.button->addClickListener([this, language] { SelectLanguage(language); });
+  }
+}
+
+void PopupLanguageDropDown::OnInit() {
+  AdvertisementManager::Instance().HideBanner();
+  if (loadingScenePresent() || firstGame()) {
+    if (auto* overlay = AppNativeOverlayAdManager::Instance) overlay->ShowAd(false, true);
+  } else {
+    AppBannerRectangleAdManager::Instance().ShowBannerRectangle();
+  }
+}
+
+void PopupLanguageDropDown::SelectLanguage(LanguageType language) {
+  if (btnSoundEffect::Instance) btnSoundEffect::Instance->PlayClickSound();
+  CustomLocalization::SetLanguage("PopupLanguageDropDown", language);
+  for (size_t i = 0; i < languageButtons.size(); ++i) {
+    const LanguageButton& entry = languageButtons[i];
+    if (!entry.background) continue;
+    const bool chosen = entry.language == language;
+    const LanguageButtonLook& look = chosen ? LangugeActive : LangueDeactive;
+    entry.background->setPicture(look.picture);
+    entry.background->setColor(look.color);
+    if (chosen) currentIndex = static_cast<int>(i);
+  }
+}
+
+void PopupLanguageDropDown::OnNextBtnClick(bool) {
+  LoadingScene* loading = LoadingScene::Instance;
+  if (loading)
+    loading->startRoutine(loading->HandleFlowAfterLanguage());
+  else
+    AdvertisementManager::Instance().ShowBanner();
+  if (loading && firstGame()) loading->ActiveTutorial();
+  if (auto* overlay = AppNativeOverlayAdManager::Instance) overlay->HideAd();
+  object().setActive(false);
+}
+
+// Also runs while scenes are torn down, so it only talks to managers that still exist.
+void PopupLanguageDropDown::onDisable() {
+  if (auto* ads = AdvertisementManager::Existing(); ads && !loadingScenePresent()) ads->ShowBanner();
+  if (auto* rectangle = AppBannerRectangleAdManager::Existing()) rectangle->HideBannerRectangle();
+  if (auto* collapse = AppBannerCollapseAdManager::Existing()) collapse->HideBannerCollapse();
+}
+
+}  // namespace mb

@@ -1,0 +1,196 @@
+#include "scenes/play/soundboard_screen.h"
+
+#include "ads/advertisement_manager.h"
+#include "platform/ui/layout.h"
+#include "playback/playback_controls.h"
+#include "scenes/loading/scene_kit.h"
+#include "scenes/loading/theme.h"
+#include "scenes/templates/meme_tiles.h"
+#include "soundboard/image_effect.h"
+#include "soundboard/swipe_controller.h"
+#include "startup/main_use_info.h"
+
+namespace mb {
+
+namespace {
+
+namespace theme = scenes::theme;
+using scenes::LabelStyle;
+
+constexpr Vec2 kGridArea{1044, 5 * scenes::kTileSize.y + 4 * scenes::kTileSpacing.y + 24};
+constexpr float kGridY = 40;
+const Color kOverlay = Color::rgb(0x1b1035, 0.92f);
+
+// Starts the grid once the scene is up, and keeps the coin counter on the wallet.
+class SoundboardScreen : public engine::Component {
+ public:
+  MemeGridGen* grid = nullptr;
+  ui::Label* coins = nullptr;
+
+ protected:
+  void start() override {
+    auto& wallet = MainUseInfo::Instance();
+    showCoins(wallet.Coins());
+    subscription_ = wallet.OnCoinsChanged.subscribe([this](int balance) { showCoins(balance); });
+    grid->OnInitMeme();
+  }
+  void onDestroy() override {
+    if (auto* wallet = MainUseInfo::Existing()) wallet->OnCoinsChanged.unsubscribe(subscription_);
+  }
+
+ private:
+  void showCoins(int balance) {
+    if (coins) coins->setText(std::to_string(balance));
+  }
+  Event<int>::Id subscription_{};
+};
+
+ui::Button& tab(engine::SceneObject& row, const char* name, float x, const char* key) {
+  auto parts = scenes::button(row, name, {330, 104}, {x, 0}, theme::track, {42, Color::rgb(0xffffff), true}, 52);
+  scenes::localized(parts.caption).setKey(key);
+  return parts.button;
+}
+
+void buildTabs(engine::SceneObject& canvas, MemeGridGen& grid) {
+  auto& row = scenes::node(canvas, "Tabs", {1044, 110}, {0, 730});
+  grid.ShowAll = &tab(row, "ShowAll", -350, "tab_all");
+  grid.showFav = &tab(row, "ShowFav", 0, "tab_favourites");
+  grid.settingBtn = &tab(row, "SettingBtn", 350, "tab_settings");
+  auto* g = &grid;
+  grid.ShowAll->addClickListener(
+      [g] { AdvertisementManager::Instance().ShowInterstitial([g] { g->ShowAllMemes(); }, {}, {}); });
+  grid.showFav->addClickListener(
+      [g] { AdvertisementManager::Instance().ShowInterstitial([g] { g->ShowFavouriteMemes(); }, {}, {}); });
+  grid.settingBtn->addClickListener([g] { g->ShowSettings(); });
+}
+
+void buildCoinCounter(engine::SceneObject& canvas, SoundboardScreen& screen) {
+  auto& chip = scenes::panel(canvas, "CoinCounter", {230, 84}, {400, 860}, theme::track, 42);
+  scenes::circle(chip.object(), "CoinImg", 60, {-78, 0}, theme::accent);
+  screen.coins = &scenes::label(chip.object(), "CoinTxt", {140, 80}, {30, 0}, {44, theme::accent, true});
+}
+
+engine::SceneObject& buildGridArea(engine::SceneObject& canvas, MemeGridGen& grid) {
+  auto& area = scenes::node(canvas, "GridArea", kGridArea, {0, kGridY});
+  auto& container = scenes::node(area, "GridContainer", kGridArea, {});
+  auto& layout = container.add<ui::GridLayout>();
+  layout.cellSize = scenes::kTileSize;
+  layout.spacing = scenes::kTileSpacing;
+  layout.columns = scenes::kGridColumns;
+  layout.padding = {0, 0, 12, 12};
+  layout.childAlignment = ui::Alignment::Top;
+  grid.gridContainer = &container;
+  grid.memePerPage = scenes::kMemePerPage;
+  return area;
+}
+
+void buildLockedOverlay(engine::SceneObject& area, MemeGridGen& grid) {
+  auto& overlay = scenes::panel(area, "PopupReward", kGridArea, {}, kOverlay, 40);
+  auto& o = overlay.object();
+  scenes::circle(o, "LockBadge", 220, {0, 300}, theme::accent);
+  scenes::label(o, "LockGlyph", {220, 220}, {0, 300}, {120, theme::ink, true}).setText("?");
+  scenes::localized(scenes::label(o, "Title", {900, 110}, {0, 110}, {theme::titleSize, Color::rgb(0xffffff), true}))
+      .setKey("page_locked_title");
+  scenes::localized(scenes::richLabel(o, "Message", {880, 200}, {0, -40}, {theme::bodySize, theme::softText}))
+      .setKey("page_locked_message");
+  auto unlock = scenes::button(o, "WatchedAds", {520, 140}, {0, -260}, theme::accent,
+                               {theme::buttonTextSize, theme::ink, true}, 70);
+  scenes::localized(unlock.caption).setKey("page_unlock");
+  auto& pulse = o.add<BtnUnlockEffect>();
+  pulse.Button = &unlock.button;
+  pulse.duration = 1.2f;
+  pulse.scale = true;
+  grid.WatchedAds = &unlock.button;
+  grid.PopupReward = &o;
+  o.setActive(false);
+}
+
+void buildEmptyFavourites(engine::SceneObject& area, MemeGridGen& grid) {
+  auto& panel = scenes::panel(area, "ShowUIEmpty", kGridArea, {}, Color::rgb(0x24154a), 40);
+  auto& o = panel.object();
+  auto& container = scenes::node(o, "ContainerFavEmpty", kGridArea, {});
+  auto& layout = container.add<ui::GridLayout>();
+  layout.cellSize = scenes::kTileSize;
+  layout.spacing = scenes::kTileSpacing;
+  layout.columns = scenes::kGridColumns;
+  layout.padding = {0, 0, 260, 0};
+  layout.childAlignment = ui::Alignment::Top;
+  auto& header = scenes::node(container, "Header", {1000, 240}, {0, kGridArea.y / 2 - 130});
+  header.add<ui::LayoutElement>().ignoreLayout = true;
+  scenes::localized(scenes::label(header, "Title", {1000, 90}, {0, 60}, {60, theme::accent, true}))
+      .setKey("empty_favourites_title");
+  scenes::localized(scenes::richLabel(header, "Message", {960, 120}, {0, -40}, {40, theme::softText}))
+      .setKey("empty_favourites_message");
+  grid.ShowUIEmpty = &o;
+  grid.ContainerFavEmpty = &container;
+  o.setActive(false);
+}
+
+void buildPager(engine::SceneObject& canvas, MemeGridGen& grid, SwipeController& pager) {
+  auto& row = scenes::node(canvas, "Pager", {1044, 120}, {0, -640});
+  auto arrow = [&row](const char* name, float x, const char* glyph) -> ui::Button& {
+    auto parts = scenes::button(row, name, {110, 110}, {x, 0}, theme::accent, {64, theme::ink, true}, 55);
+    parts.caption.setText(glyph);
+    return parts.button;
+  };
+  pager.preButton = &arrow("PreButton", -465, "<");
+  pager.nextButton = &arrow("NextButton", 465, ">");
+  pager.preButton->addClickListener([&pager] { pager.PrevPage(); });
+  pager.nextButton->addClickListener([&pager] { pager.NextPage(); });
+  grid.PreButton = &pager.preButton->object();
+  grid.NextButton = &pager.nextButton->object();
+  auto& numbers = scenes::node(row, "PageNumberParent", {760, 100}, {});
+  auto& layout = numbers.add<ui::HorizontalLayout>();
+  layout.spacing = 8;
+  layout.childAlignment = ui::Alignment::Center;
+  pager.PageNumberParent = &numbers;
+  pager.pageNumberTemplate = scenes::pageNumberTemplate();
+}
+
+void buildControls(engine::SceneObject& canvas, MemeGridGen& grid) {
+  auto& row = scenes::node(canvas, "Controls", {1044, 140}, {0, -800});
+  LabelStyle caption{40, theme::ink, true};
+  auto loop = scenes::button(row, "LoopButton", {230, 120}, {-390, 0}, theme::chip, caption, 60);
+  scenes::localized(loop.caption).setKey("control_loop");
+  auto& looping = loop.button.object().add<loopButton>();
+  looping.buttonImage = &loop.background;
+  loop.button.addClickListener([&looping] { looping.ToggleLoop(); });
+  auto spam = scenes::button(row, "SpamButton", {230, 120}, {-130, 0}, theme::chip, caption, 60);
+  scenes::localized(spam.caption).setKey("control_spam");
+  auto& spamming = spam.button.object().add<spamButton>();
+  spamming.buttonImage = &spam.background;
+  spam.button.addClickListener([&spamming] { spamming.Spam(); });
+  auto stop = scenes::button(row, "StopButton", {230, 120}, {130, 0}, Color::rgb(0xff4d6d), caption, 60);
+  scenes::localized(stop.caption).setKey("control_stop");
+  auto& stopping = stop.button.object().add<StopButton>();
+  stop.button.addClickListener([&stopping] { stopping.StopSound(); });
+  auto random = scenes::button(row, "RandomButton", {230, 120}, {390, 0}, theme::accent, caption, 60);
+  scenes::localized(random.caption).setKey("control_random");
+  random.button.addClickListener([&grid] { grid.PlayRandomSound(); });
+}
+
+}  // namespace
+
+MemeGridGen& buildSoundboardScreen(engine::SceneObject& canvas) {
+  auto& root = scenes::stretched(canvas, "Soundboard");
+  auto& grid = root.add<MemeGridGen>();
+  auto& pager = root.add<SwipeController>();
+  auto& screen = root.add<SoundboardScreen>();
+  grid.swipeController = &pager;
+  grid.memeManagerData = &MemeManagerData::Instance();
+  grid.pictureTileTemplate = scenes::pictureTileTemplate();
+  grid.textTileTemplate = scenes::textTileTemplate();
+  grid.dontTouchTileTemplate = scenes::dontTouchTileTemplate();
+  pager.memeGridGen = &grid;
+  screen.grid = &grid;
+  buildTabs(root, grid);
+  buildCoinCounter(root, screen);
+  auto& area = buildGridArea(root, grid);
+  buildLockedOverlay(area, grid);
+  buildEmptyFavourites(area, grid);
+  buildPager(root, grid, pager);
+  buildControls(root, grid);
+  return grid;
+}
+
+}  // namespace mb

@@ -1,0 +1,79 @@
+// LoadingScene: the controller of the loading scene and the start-up flow.
+//
+//   created     registers as Instance (a second one destroys itself); cancels pending notifications
+//   loading     from the first frame: the main scene loads in the background with activation held,
+//               the catalogue loads, the ad SDKs start, the bar sweeps and the five messages change
+//   language    after at least 10 s and once the catalogue holds more than 100 memes: the picker
+//   tutorial    first start only, after the picker's next button
+//   activating  the main scene may replace the loading scene (ActiveSceneMain)
+// The scene's layout (bar, label, popups, decorations) is authored in scenes/loading and handed in
+// through the fields below. When the app quits while this component exists, it has the reminders
+// scheduled. Main thread only.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/engine/engine.h"
+#include "platform/tween/tweens.h"
+#include "platform/ui/button.h"
+#include "platform/ui/label.h"
+
+namespace mb {
+
+class PopupLanguageDropDown;
+
+class LoadingScene : public engine::Component {
+ public:
+  static inline LoadingScene* Instance = nullptr;  // the live controller; null once the main scene replaced it
+  static constexpr const char* FIRSTGAME = "FIRSTGAME";
+  static constexpr const char* kMainScene = "PlayScene";
+
+  engine::SceneObject* PopupPolicy = nullptr;                    // the policy notice; no step shows it
+  ::mb::PopupLanguageDropDown* PopupLanguageDropDown = nullptr;  // the language picker
+  engine::SceneObject* PopupTutorial = nullptr;                  // the tutorial pager's popup
+
+  float loadingTimer = 3;  // minimum seconds on screen; 10 once loading starts
+  float currentTimer = 0;
+  ui::Slider* loading = nullptr;  // set to 0 when loading starts; may be absent
+  bool loadComplete = true;       // true while not counting
+  std::shared_ptr<engine::SceneLoad> asyncLoad;
+
+  std::vector<engine::Template> loadingDecorations;  // one is shown, at random
+  engine::SceneObject* decorationParent = nullptr;
+  engine::SceneObject* ProcessLoading = nullptr;    // the moving piece of the bar
+  engine::SceneObject* ContainerProcess = nullptr;  // the bar's track
+  tween::Tween loopTween;
+  tween::Sequence _seq;
+  ui::Label* loadingText = nullptr;
+  float changeInterval = 1.5f;
+  int _currentIndex = 0;
+  std::vector<std::string> loadingMessages = {"Loading Sound...", "Unpacking Art...", "Unzip Sound...",
+                                              "Generating Assets...", "Initializing Game..."};
+
+  void OnInit();
+  void StartGame();
+  void ActiveLanguage();
+  void OnLanguageSelected();
+  // The after-language flow, started on this component by the picker's next button.
+  engine::Routine HandleFlowAfterLanguage();
+  void ActiveTutorial();
+  void ActiveSceneMain();
+  void StartLoop();
+  void StopLoop();
+
+ protected:
+  void awake() override;
+  void start() override;
+  void update() override;
+  void onQuit() override;
+  void onDestroy() override;
+
+ private:
+  void ChangeText();
+  void ShowDecoration();
+  static bool FirstGame();
+};
+
+}  // namespace mb

@@ -1,0 +1,212 @@
+#include "catalogue/meme_manager_data.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <optional>
+
+#include "platform/engine/runtime.h"
+#include "platform/store/files.h"
+#include "platform/store/json.h"
+#include "platform/store/prefs.h"
+#include "startup/app_environment.h"
+
+namespace mb {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A catalogue text: `count` memes, meme 0 marked favourite when `marked`.
+std::string catalogue(int version, int count, bool marked = false) {
+  std::vector<MemeElement> memes;
+  for (int i = 0; i < count; ++i) {
+    MemeElement meme(i, "Meme/m" + std::to_string(i), "Meme " + std::to_string(i), "Sound/m" + std::to_string(i),
+                     EffectType::RotateZ, 0.5f, 90.f, marked && i == 0);
+    memes.push_back(meme);
+  }
+  return MemeWrapper(memes, version).Dump();
+}
+
+std::optional<int> storedVersion(const fs::path& file) {
+  auto text = store::files::readText(file);
+  if (!text) return std::nullopt;
+  return store::Json::parse(*text)->getInt("version");
+}
+
+struct CatalogueTest : ::testing::Test {
+  testing::AppEnvironment env;
+  engine::Engine engine;
+  engine::VirtualClockRunner run{engine};
+  fs::path stored = env.dataDir() / "memeData.json";
+
+  void builtIn(int version, int count) { env.addResource("memeData_online.json", catalogue(version, count)); }
+  void storedCopy(const std::string& text) { ASSERT_TRUE(store::files::writeText(stored, text).ok()); }
+
+  // Loads through the frame routine when `routine`, else through LoadData.
+  MemeList& load(bool routine) {
+    auto& manager = MemeManagerData::Instance();
+    if (!routine) return *manager.LoadData();
+    manager.OnInit();
+    run.frames(400);
+    return *manager.memeElements;
+  }
+};
+
+struct Decision {
+  const char* name;
+  std::optional<int> storedVersion;  // none: no stored copy
+  std::optional<int> memeDataVersion;
+  int builtInVersion;
+  bool expectStoredWins;
+  std::optional<int> expectFileVersion;  // none: no file afterwards
+  bool expectFileUntouched;
+};
+
+const Decision kDecisions[] = {
+    {"FirstStartAdoptsAndWritesBuiltIn", std::nullopt, std::nullopt, 2, false, 2, false},
+    {"EqualVersionsKeepStoredMarks", 2, 2, 2, true, 2, true},
+    {"OlderStoredCopyIsReplaced", 1, 1, 2, false, 2, false},
+    {"NewerStoredCopyWins", 3, 2, 2, true, 3, true},
+    {"NoStoredCopyButVersionRecordedWritesNothing", std::nullopt, 2, 2, false, std::nullopt, false},
+};
+
+class CatalogueDecisions : public CatalogueTest, public ::testing::WithParamInterface<std::tuple<Decision, bool>> {};
+
+TEST_P(CatalogueDecisions, PicksTheRightCopy) {
+  auto [d, routine] = GetParam();
+  builtIn(d.builtInVersion, 6);
+  std::string storedText;
+  if (d.storedVersion) {
+    storedText = catalogue(*d.storedVersion, 4, /*marked=*/true);
+    storedCopy(storedText);
+  }
+  if (d.memeDataVersion) store::prefs().setInt("MemeDataVersion", *d.memeDataVersion);
+
+  MemeList& memes = load(routine);
+
+  ASSERT_EQ(memes.size(), d.expectStoredWins ? 4u : 6u);
+  EXPECT_EQ(memes[0].isFavourite, d.expectStoredWins) << "only the stored copy carries the mark";
+  EXPECT_EQ(storedVersion(stored), d.expectFileVersion);
+  if (d.expectFileUntouched) {
+    EXPECT_EQ(store::files::readText(stored).valueOr(""), storedText);
+  }
+  if (!d.expectStoredWins && d.expectFileVersion) {
+    EXPECT_EQ(store::prefs().getInt("MemeDataVersion"), d.builtInVersion);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, CatalogueDecisions,
+                         ::testing::Combine(::testing::ValuesIn(kDecisions), ::testing::Bool()),
+                         [](const auto& info) {
+                           return std::string(std::get<0>(info.param).name) +
+                                  (std::get<1>(info.param) ? "_Routine" : "_Direct");
+                         });
+
+TEST_F(CatalogueTest, PreloadsBuiltInHandlesButNeverStoresThem) {
+  env.addResource("memeData_online.json", R"({"version": 1, "elements": [
+      {"imagePath": "Meme/a", "audioPath": "Sound/a"},
+      {"imagePath": "Meme/missing", "audioPath": "https://example.org/b"},
+      {"text": "caption", "audioPath": "urldownload/c"}]})");
+  env.addResource("Meme/a.png", "png");
+  env.addResource("Sound/a.wav", "wav");
+  env.addResource("urldownload/c.wav", "");  // never looked at: nothing is packed under the placeholder
+
+  MemeList& memes = load(/*routine=*/true);
+
+  ASSERT_EQ(memes.size(), 3u);
+  EXPECT_NE(memes[0].image, nullptr);
+  EXPECT_NE(memes[0].clip, nullptr);
+  EXPECT_EQ(memes[1].image, nullptr) << "a missing picture gives no handle";
+  EXPECT_EQ(memes[1].clip, nullptr) << "a web sound has no built-in clip";
+  auto file = store::Json::parse(store::files::readText(stored).valueOr(""));
+  ASSERT_TRUE(file.ok());
+  EXPECT_EQ((*file)["elements"][0].keys(),
+            (std::vector<std::string>{"id", "imagePath", "text", "audioPath", "effectType", "duration",
+                                      "rotationSpeed", "isFavourite", "savedSound"}));
+}
+
+// An unreadable stored copy must neither stall the loading screen nor be overwritten by the next save.
+TEST_F(CatalogueTest, UnreadableStoredCopyIsSetAsideAndBuiltInLoads) {
+  struct Case {
+    const char* name;
+    bool directory;
+    const char* text;
+  };
+  const Case cases[] = {
+      {"garbage", false, "{\"version\": 1, \"elements\": [ {"},
+      {"not an object", false, "[1, 2]"},
+      {"unreadable", true, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(stored);
+    fs::remove_all(env.dataDir() / "memeData.json.corrupt");
+    builtIn(1, 5);
+    store::prefs().setInt("MemeDataVersion", 1);
+    if (c.directory)
+      fs::create_directories(stored);
+    else
+      storedCopy(c.text);
+    auto before = env.logLines().size();
+
+    MemeList& memes = load(/*routine=*/true);
+
+    EXPECT_EQ(memes.size(), 5u) << "the built-in copy loads as on a first start";
+    fs::path aside = env.dataDir() / "memeData.json.corrupt";
+    ASSERT_TRUE(fs::exists(aside));
+    if (!c.directory) {
+      EXPECT_EQ(store::files::readText(aside).valueOr(""), c.text);
+    }
+    EXPECT_FALSE(fs::exists(stored));
+    auto lines = env.logLines();
+    ASSERT_EQ(lines.size() - before, 1u);
+    EXPECT_NE(lines.back().find("[error]"), std::string::npos);
+    EXPECT_NE(lines.back().find("memeData.json.corrupt"), std::string::npos);
+  }
+}
+
+// A rename replaces the directory entry; a write in place would change the old file's content too.
+TEST_F(CatalogueTest, SaveReplacesTheStoredCopyAtomically) {
+  builtIn(1, 3);
+  MemeList& memes = load(/*routine=*/false);
+  std::string before = store::files::readText(stored).valueOr("");
+  fs::path link = env.dataDir() / "old-copy";
+  fs::create_hard_link(stored, link);
+
+  memes[1].isFavourite = true;
+  MemeManagerData::Instance().SaveData(memes);
+
+  EXPECT_EQ(store::files::readText(link).valueOr(""), before) << "the old file was never written into";
+  auto saved = MemeWrapper::Parse(store::files::readText(stored).valueOr(""));
+  ASSERT_TRUE(saved.ok());
+  EXPECT_TRUE(saved->elements[1].isFavourite);
+  std::vector<std::string> names;
+  for (auto& entry : fs::directory_iterator(env.dataDir())) names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"memeData.json", "old-copy"})) << "no temp file is left behind";
+}
+
+// After an update wiped the store, "MemeDataVersion" is gone; a save must still carry the version of
+// the copy in use, or the next start would replace the user's copy and lose the marks.
+TEST_F(CatalogueTest, SaveAfterAWipeKeepsTheVersionSoMarksSurvive) {
+  for (bool storedFirst : {true, false}) {
+    SCOPED_TRACE(storedFirst ? "stored copy in use" : "built-in adopted");
+    fs::remove_all(stored);
+    store::prefs().deleteAll();
+    builtIn(3, 4);
+    if (storedFirst) storedCopy(catalogue(3, 4));
+
+    MemeList& memes = *MemeManagerData::Instance().LoadData();
+    if (!storedFirst) store::prefs().deleteAll();  // the wipe comes after the adoption
+    memes[2].isFavourite = true;
+    MemeManagerData::Instance().SaveData(memes);
+
+    EXPECT_EQ(storedVersion(stored), 3);
+    MemeList& next = *MemeManagerData::Instance().LoadData();
+    ASSERT_EQ(next.size(), 4u);
+    EXPECT_TRUE(next[2].isFavourite) << "the favourite survives the next start";
+  }
+}
+
+}  // namespace
+}  // namespace mb

@@ -1,0 +1,41 @@
+// A clean process-wide environment for one app test: a temp app data folder, an in-memory preference
+// store, built-in resources from a folder of the test's choice, quiet stderr. Restores the defaults
+// when it goes.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "support/testing.h"
+
+namespace mb::testing {
+
+class AppEnvironment {
+ public:
+  // Resources come from `resourceRoot`; empty: a fresh, empty folder the test fills with addResource.
+  explicit AppEnvironment(std::filesystem::path resourceRoot = {});
+  ~AppEnvironment();
+  AppEnvironment(const AppEnvironment&) = delete;
+  AppEnvironment& operator=(const AppEnvironment&) = delete;
+
+  const std::filesystem::path& dataDir() const { return data_.path(); }
+  const std::filesystem::path& resourceRoot() const { return resourceRoot_; }
+  // Writes a file under the resource root ("memeData_online.json", "Sound/a.wav").
+  void addResource(const std::string& relativePath, const std::string& content) const;
+
+  // Lines logged since the environment was made.
+  std::vector<std::string> logLines() const;
+
+ private:
+  TempDir data_;
+  TempDir resources_;
+  std::filesystem::path resourceRoot_;
+  std::filesystem::path previousRoot_;
+  size_t logMark_;
+};
+
+// The app's own assets folder.
+std::filesystem::path appAssets();
+
+}  // namespace mb::testing
