@@ -80,9 +80,13 @@ size_t SceneObject::siblingIndex() const {
 
 void SceneObject::setSiblingIndex(size_t index) {
   auto& list = parent_ ? parent_->children_ : engine_.roots_;
-  std::erase(list, this);
-  index = std::min(index, list.size());
-  list.insert(list.begin() + static_cast<std::ptrdiff_t>(index), this);
+  auto from = std::find(list.begin(), list.end(), this);
+  if (from == list.end()) return;
+  auto to = list.begin() + static_cast<std::ptrdiff_t>(std::min(index, list.size() - 1));
+  if (to > from)
+    std::rotate(from, from + 1, to + 1);
+  else
+    std::rotate(to, from, from + 1);
 }
 
 void SceneObject::setAsLastSibling() { setSiblingIndex(SIZE_MAX); }

@@ -219,3 +219,25 @@ TEST(RandomTest, IntegerRangeExcludesUpperBound) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(SiblingOrderTest, MovesAnObjectAmongItsSiblings) {
+  mb::engine::Engine engine;
+  auto& parent = engine.create("P");
+  for (const char* n : {"a", "b", "c", "d"}) engine.create(n, &parent);
+  auto names = [&] {
+    std::string s;
+    for (auto* c : parent.children()) s += c->name();
+    return s;
+  };
+  parent.child("a")->setSiblingIndex(2);
+  EXPECT_EQ(names(), "bcad");
+  parent.child("d")->setSiblingIndex(0);
+  EXPECT_EQ(names(), "dbca");
+  parent.child("b")->setAsLastSibling();
+  EXPECT_EQ(names(), "dcab");
+  EXPECT_EQ(parent.child("a")->siblingIndex(), 2u);
+}
+
+}  // namespace

@@ -1,0 +1,54 @@
+// The operating system's services for the app: the public download folder, opening a folder, sharing
+// a file, vibration and storage permissions.
+//
+// Two backends: the desktop one (xdg tools, started with an argument list and never through a shell) and
+// the phone one, which forwards to the PhoneBridge installed with setPhone(). The desktop is the default.
+// On the desktop vibration does nothing and every storage permission counts as granted.
+//
+// Threading: main thread only.
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/os/desktop/launch.h"
+#include "platform/os/phone/phone_bridge.h"
+#include "platform/os/share.h"
+#include "platform/store/result.h"
+
+namespace mb::os {
+
+// The phone bridge, or null on the desktop. The bridge must outlive its installation; null uninstalls it.
+PhoneBridge* phone();
+void setPhone(PhoneBridge* bridge);
+inline bool onPhone() { return phone() != nullptr; }
+
+// The platform's public download folder. Desktop: the folder set with setDownloadDirectory(), else the XDG
+// download folder. Phone: Environment's DIRECTORY_DOWNLOADS, or the app data folder when that query fails.
+std::filesystem::path downloadDirectory();
+
+// Opens a folder in the desktop's default handler (xdg-open). On a phone folders open through intents
+// (PhoneBridge::startActivity), so this is an error there.
+store::Status openFolder(const std::filesystem::path& folder);
+
+// Desktop: hands the file, subject and text to the mail composer (xdg-email); `done` runs before this returns,
+// with "Unknown" and the target "xdg-email" once it started, "NotShared" when it could not start.
+// Phone: the share sheet.
+void share(const ShareRequest& request, std::function<void(ShareResult)> done);
+
+void vibrate(int milliseconds);
+
+bool hasPermission(std::string_view permission);
+// Desktop: `done` runs at once with Granted for each.
+void requestPermissions(const std::vector<std::string>& permissions,
+                        std::function<void(std::vector<PermissionStatus>)> done);
+
+// Desktop knobs for tests and the command line. An empty launcher goes back to launchDetached; an empty
+// folder goes back to the XDG lookup.
+void setLauncher(Launcher launcher);
+void setDownloadDirectory(const std::filesystem::path& folder);
+
+}  // namespace mb::os

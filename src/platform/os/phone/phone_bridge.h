@@ -1,0 +1,52 @@
+// The phone seam: the few Android calls the app makes, behind one narrow interface. A phone build
+// implements it over the Android bridge; tests use ScriptedPhoneBridge. The desktop has none.
+// Threading: main thread only. Calls are synchronous except share() and requestPermissions(), whose
+// answers arrive later on the main thread.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/os/share.h"
+#include "platform/store/result.h"
+
+namespace mb::os {
+
+// An android.content.Intent as the folder-opening steps build it.
+struct Intent {
+  std::string action;
+  std::string data;  // URI text
+  std::string type;  // MIME type
+  int flags = 0;
+  std::string package;  // empty: any activity that takes it
+  std::vector<std::string> categories;
+  friend bool operator==(const Intent&, const Intent&) = default;
+};
+
+inline constexpr int kFlagActivityNewTask = 0x10000000;
+inline constexpr int kFlagGrantReadUriPermission = 0x00000001;
+
+// One answer per asked permission, in the order they were asked.
+enum class PermissionStatus { Denied, Granted, ShouldAsk };
+
+class PhoneBridge {
+ public:
+  virtual ~PhoneBridge() = default;
+
+  // Environment.getExternalStoragePublicDirectory(type).getAbsolutePath().
+  virtual store::Result<std::string> externalStoragePublicDirectory(std::string_view type) = 0;
+  // The current activity's startActivity(intent); an error when it throws (no activity takes it).
+  virtual store::Status startActivity(const Intent& intent) = 0;
+  // Application.OpenURL; an error when nothing handles the address.
+  virtual store::Status openUrl(std::string_view url) = 0;
+  // The system share sheet; `done` gets the outcome once the sheet closes.
+  virtual void share(const ShareRequest& request, std::function<void(ShareResult)> done) = 0;
+  virtual void vibrate(int milliseconds) = 0;
+  virtual bool hasPermission(std::string_view permission) = 0;
+  virtual void requestPermissions(const std::vector<std::string>& permissions,
+                                  std::function<void(std::vector<PermissionStatus>)> done) = 0;
+};
+
+}  // namespace mb::os

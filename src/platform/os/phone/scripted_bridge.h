@@ -1,0 +1,46 @@
+// A PhoneBridge for tests: answers as scripted and records every call. Main thread only, like the bridge.
+//
+//   os::ScriptedPhoneBridge phone;
+//   phone.acceptActivity = [](const os::Intent& i) { return i.package == "com.sec.android.app.myfiles"; };
+//   os::setPhone(&phone);
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/os/phone/phone_bridge.h"
+
+namespace mb::os {
+
+class ScriptedPhoneBridge : public PhoneBridge {
+ public:
+  // Script. Defaults: the usual Download folder, no activity and no address taken, every permission
+  // denied and granted when asked for.
+  std::optional<std::string> downloads = "/storage/emulated/0/Download";  // none: the query fails
+  std::function<bool(const Intent&)> acceptActivity;
+  std::set<std::string> acceptedUrls;
+  ShareResult shareAnswer{"Shared", "com.example.chat"};
+  std::set<std::string> granted;
+  bool grantWhenAsked = true;
+
+  // Record.
+  std::vector<Intent> activityStarts;   // every attempt, taken or not
+  std::vector<std::string> urlsOpened;  // every attempt
+  std::vector<ShareRequest> shares;
+  std::vector<int> vibrations;
+  std::vector<std::vector<std::string>> permissionRequests;
+
+  store::Result<std::string> externalStoragePublicDirectory(std::string_view type) override;
+  store::Status startActivity(const Intent& intent) override;
+  store::Status openUrl(std::string_view url) override;
+  void share(const ShareRequest& request, std::function<void(ShareResult)> done) override;
+  void vibrate(int milliseconds) override { vibrations.push_back(milliseconds); }
+  bool hasPermission(std::string_view permission) override { return granted.count(std::string(permission)) > 0; }
+  void requestPermissions(const std::vector<std::string>& permissions,
+                          std::function<void(std::vector<PermissionStatus>)> done) override;
+};
+
+}  // namespace mb::os

@@ -1,0 +1,40 @@
+#include "playback/btn_sound_effect.h"
+
+#include "platform/store/resources.h"
+
+namespace mb {
+
+void btnSoundEffect::awake() {
+  if (Instance && Instance != this) {
+    engine().destroy(object());
+    return;
+  }
+  Instance = this;
+  _clipCompleted = store::resources().load<audio::Clip>(kCompletedSound);
+  _clipCoin = store::resources().load<audio::Clip>(kCoinSound);
+}
+
+void btnSoundEffect::start() {
+  for (ui::Button* button : buttons)
+    if (button) button->addClickListener([this] { PlayClickSound(); });
+}
+
+void btnSoundEffect::onDestroy() {
+  if (Instance == this) Instance = nullptr;
+}
+
+void btnSoundEffect::PlayClickSound() {
+  if (audioSource && clip) audioSource->playOneShot(clip);
+}
+
+void btnSoundEffect::PlayCompleted() {
+  if (!audioSource || !_clipCompleted) return;
+  audioSource->setClip(_clipCompleted);
+  audioSource->play();
+}
+
+void btnSoundEffect::PlayCoin() {
+  if (audioSource && _clipCoin) audioSource->playOneShot(_clipCoin);
+}
+
+}  // namespace mb

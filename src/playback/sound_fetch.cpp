@@ -1,0 +1,64 @@
+#include "playback/sound_fetch.h"
+
+#include "localization/custom_localization.h"
+#include "menus/popup_screen.h"
+#include "platform/store/files.h"
+#include "platform/store/log.h"
+#include "services/remote_config.h"
+
+namespace mb {
+
+namespace {
+
+constexpr std::string_view kPlaceholder = "urldownload/";
+
+std::string_view lastSegment(std::string_view url) {
+  const size_t slash = url.rfind('/');
+  return slash == std::string_view::npos ? url : url.substr(slash + 1);
+}
+
+}  // namespace
+
+std::string FormFetchAddress(std::string_view audioPath, std::string_view contentBase) {
+  if (contentBase.empty() && audioPath.empty()) return {};
+  std::string address;
+  size_t from = 0;
+  for (size_t at = audioPath.find(kPlaceholder); at != std::string_view::npos;
+       at = audioPath.find(kPlaceholder, from)) {
+    address.append(audioPath.substr(from, at - from));
+    address.append(contentBase);
+    from = at + kPlaceholder.size();
+  }
+  address.append(audioPath.substr(from));
+  return address;
+}
+
+std::string FormFetchAddress(std::string_view audioPath) {
+  return FormFetchAddress(audioPath, RemoteConfig::urldownload);
+}
+
+std::string CacheRelativeName(std::string_view url) { return "Sound/" + std::string(lastSegment(url)); }
+
+std::string CachePath(std::string_view url) {
+  return (store::files::dataDir() / (CacheRelativeName(url) + ".wav")).string();
+}
+
+engine::Routine GetAudioClip(std::string audioUrl, AudioLoaded onComplete) {
+  const std::string path = CachePath(audioUrl);
+  if (store::files::exists(path)) {
+    SaveSoundOptimize::LoadAudioFromStorage(path, onComplete);
+    log::error(path);
+    co_return;
+  }
+  engine::Routine download = SaveSoundOptimize::DownloadAudioByUrl(std::move(audioUrl), std::move(onComplete));
+  co_await std::move(download);
+}
+
+void ReportFetchFailure() {
+  log::error("Không thể tải hoặc phát audio");
+  if (PopupScreen* hub = PopupScreen::Instance)
+    hub->ShowNotification(CustomLocalization::Get("no_connection_title").value_or(""),
+                          CustomLocalization::Get("no_connection").value_or(""));
+}
+
+}  // namespace mb

@@ -1,0 +1,36 @@
+// Sounds that live on the content server: the fetch address of an audio path, the cache entry of an
+// address, the fetch routine shared by the player and the sound buttons, and the failure report.
+//
+// Cache entry of an address A: "Sound/" + the text after A's last "/" (all of A without one) + ".wav", in the
+// app data folder. Two addresses with the same last segment share an entry. An entry that reads back is used
+// for ever, also offline; one that does not is removed, so the next use downloads again.
+//
+// Main thread only.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "platform/engine/routine.h"
+#include "storage/save_sound_optimize.h"
+
+namespace mb {
+
+// The audio path with every "urldownload/" replaced by the content base (removed when the base is empty);
+// empty when both are empty, which means there is nothing to fetch.
+std::string FormFetchAddress(std::string_view audioPath, std::string_view contentBase);
+// As above, with the remote value "urldownload" as the content base.
+std::string FormFetchAddress(std::string_view audioPath);
+
+// "Sound/" + the last segment of `url`, and the full path of its cache file.
+std::string CacheRelativeName(std::string_view url);
+std::string CachePath(std::string_view url);
+
+// A frame routine: the cached clip of `audioUrl` at once, else a download. `onComplete` gets the clip and the
+// cache path, both empty on failure.
+engine::Routine GetAudioClip(std::string audioUrl, AudioLoaded onComplete);
+
+// Tells the user a sound could not be fetched: the error log line and the no-connection notice.
+void ReportFetchFailure();
+
+}  // namespace mb

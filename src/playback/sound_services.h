@@ -1,0 +1,22 @@
+// The outside facilities the sound components run on. The app installs them at start, tests in their
+// fixtures; each must outlive every component that uses it (destroy the engine first).
+// Main thread only.
+#pragma once
+
+namespace mb {
+
+namespace audio {
+class System;
+}
+namespace net {
+class HttpClient;
+}
+
+struct SoundServices {
+  audio::System* audio = nullptr;   // AudioSource components make their sources here; none: they stay silent
+  net::HttpClient* http = nullptr;  // sound downloads; none: every download fails
+};
+
+SoundServices& soundServices();
+
+}  // namespace mb

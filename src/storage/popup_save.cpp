@@ -1,0 +1,103 @@
+#include "storage/popup_save.h"
+
+#include "ads/advertisement_manager.h"
+#include "localization/custom_localization.h"
+#include "menus/popup_screen.h"
+#include "playback/game_manage.h"
+#include "startup/main_use_info.h"
+#include "storage/popup_banners.h"
+#include "storage/popup_toast.h"
+#include "storage/save_sound_optimize.h"
+
+namespace mb {
+
+namespace {
+
+void setActive(engine::SceneObject* object, bool active) {
+  if (object) object->setActive(active);
+}
+
+std::string afterLastSlash(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+void showSaveFailed() {
+  if (PopupScreen* hub = PopupScreen::Instance)
+    hub->ShowNotification(CustomLocalization::Get("save_failed_title").value_or(""),
+                          CustomLocalization::Get("save_failed").value_or(""));
+}
+
+}  // namespace
+
+void PopupSave::OnInit(MemeElement& meme, ui::Button* downloadBtn) {
+  setActive(downloadCoin, true);
+  setActive(downloadAds, true);
+  _meme = &meme;
+  _downloadBtn = downloadBtn;
+  if (meme.savedSound) {
+    if (grid) grid->ShowPopupToastSaved(meme);
+    return;
+  }
+  BannersForOpenPopup();
+}
+
+void PopupSave::OnCloseBtnClick() {
+  BannersForClosedPopup();
+  object().setActive(false);
+}
+
+void PopupSave::OnSaveSoundBtn() {
+  startRoutine(SaveSoundOptimize::CheckAndRequestPermissions());
+  if (MainUseInfo::Instance().Coins() >= kSaveCost) {
+    if (grid && _meme) grid->SaveMemeByCoin(*_meme, _downloadBtn);
+  } else {
+    setActive(OutOfCoinObj, true);
+  }
+}
+
+void PopupSave::OnSaveSoundAsAdsBtn() {
+  startRoutine(SaveSoundOptimize::CheckAndRequestPermissions());
+  engine::Ref<PopupSave> self(this);
+  AdvertisementManager::Instance().ShowRewardedVideo(
+      [self] {
+        if (PopupSave* popup = self.get())
+          if (popup->grid && popup->_meme) popup->grid->SaveMemeByCoin(*popup->_meme, popup->_downloadBtn);
+      },
+      [] {});
+}
+
+void SaveMemeSoundForCoins(MemeElement& meme, PopupSave& popupSave, PopupToast& toast,
+                           std::function<void(MemeElement&, const std::string&)> saved) {
+  engine::Ref<PopupSave> popupRef(&popupSave);
+  engine::Ref<PopupToast> toastRef(&toast);
+  auto finish = [&meme, popupRef, toastRef, saved = std::move(saved)](const SaveOutcome& outcome) {
+    PopupSave* popup = popupRef.get();
+    PopupToast* shown = toastRef.get();
+    if (!popup || !shown) return;
+    if (!outcome.written()) {
+      showSaveFailed();
+      return;
+    }
+    BannersForClosedPopup();
+    shown->object().setActive(true);
+    MainUseInfo& wallet = MainUseInfo::Instance();
+    wallet.Coins(wallet.Coins() - PopupSave::kSaveCost);
+    shown->OnInit(PopupToast::kSaveSuccessfully, meme.audioPath, outcome.path);
+    popup->object().setActive(false);
+    meme.savedSound = true;
+    if (saved) saved(meme, outcome.path);
+  };
+  if (meme.clip) {
+    finish(SaveSoundOptimize::SaveFile(meme.audioPath, meme.clip, false, false));
+    return;
+  }
+  GameManage* player = GameManage::instance;
+  if (!player) return;
+  const std::string name = "Sound/" + afterLastSlash(meme.audioPath);
+  player->GetAudioClipByUrl(meme.audioPath, [name, finish](audio::ClipPtr clip) {
+    finish(SaveSoundOptimize::SaveFile(name, clip, false, false));
+  });
+}
+
+}  // namespace mb

@@ -1,0 +1,56 @@
+// PopupSave: offers to save a meme's sound for 10 coins or after a rewarded video. Both end in the grid's
+// SaveMemeByCoin; with fewer than 10 coins the coin choice opens the out-of-coin popup instead. A meme that
+// is already saved goes straight to the grid's already-saved toast.
+//
+// MemeSaveSteps is the grid's side of a save (the soundboard grid implements it); SaveMemeSoundForCoins is
+// the save-and-charge step its SaveMemeByCoin is built on.
+//
+// Main thread only.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "catalogue/meme_element.h"
+#include "platform/engine/component.h"
+#include "platform/ui/button.h"
+
+namespace mb {
+
+class PopupToast;
+
+class MemeSaveSteps {
+ public:
+  virtual ~MemeSaveSteps() = default;
+  virtual void SaveMemeByCoin(MemeElement& meme, ui::Button* downloadBtn) = 0;
+  virtual void ShowPopupToastSaved(MemeElement& meme) = 0;
+};
+
+class PopupSave : public engine::Component {
+ public:
+  static constexpr int kSaveCost = 10;
+
+  engine::SceneObject* OutOfCoinObj = nullptr;
+  engine::SceneObject* downloadCoin = nullptr;
+  engine::SceneObject* downloadAds = nullptr;
+  MemeElement* _meme = nullptr;
+  ui::Button* _downloadBtn = nullptr;
+  MemeSaveSteps* grid = nullptr;  // wired with the scene
+
+  void OnInit(MemeElement& meme, ui::Button* downloadBtn);
+  void OnCloseBtnClick();
+  void OnSaveSoundBtn();
+  void OnSaveSoundAsAdsBtn();
+};
+
+// Writes the meme's sound into the sound folder: a built-in clip at once, a server sound once the player has
+// fetched it ("Sound/" + the last segment of its address). Only when the file was written: the banners follow
+// the closing save popup, the toast opens, 10 coins are charged, the toast gets the path, the save popup
+// closes, the meme is marked saved and `saved` runs (the grid updates the tile's button, rewrites the
+// catalogue and logs its analytics event). A write that failed charges and marks nothing: it shows the
+// save-failed notice and leaves the save popup open. A fetch that failed shows the no-connection notice.
+// `meme` is a record of the catalogue and must outlive the fetch.
+void SaveMemeSoundForCoins(MemeElement& meme, PopupSave& popupSave, PopupToast& toast,
+                           std::function<void(MemeElement& meme, const std::string& path)> saved);
+
+}  // namespace mb

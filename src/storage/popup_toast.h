@@ -1,0 +1,41 @@
+// PopupToast: shown after a save. It tells where the file went and offers to open that folder, share the
+// file, or make it the ringtone, notification or alarm sound (phone only). Opened by the soundboard grid,
+// hidden by its close button.
+// Main thread only.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "platform/engine/component.h"
+#include "platform/ui/label.h"
+
+namespace mb {
+
+class PopupToast : public engine::Component {
+ public:
+  // The title that keeps the designed (localized) title and shows the action buttons.
+  static constexpr const char* kSaveSuccessfully = "Save successfully";
+
+  ui::RichLabel* TitleTxt = nullptr;
+  ui::RichLabel* PathTxt = nullptr;          // the display path
+  engine::SceneObject* FunBtnObj = nullptr;  // the action buttons
+  engine::SceneObject* Completed = nullptr;  // the "done" animation
+  std::string _filepath;                     // forward slashes only; kept until a new path comes
+
+  // `path` is the display path (the meme's audio path); `filepath` the saved file's full path.
+  void OnInit(const std::string& noti, const std::string& path, std::optional<std::string> filepath);
+
+  void OnCloseBtnClick();
+  void OnOpenFolderBtnClick();
+  void OnShareBtnClick();
+  void OnSetRingtoneBtnClick() { setSystemSound(true, false, false); }
+  void OnSetSMSSoundBtnClick() { setSystemSound(false, true, false); }
+  void OnSetAlarmBtnClick() { setSystemSound(false, false, true); }
+
+ private:
+  engine::Routine ShareAtEndOfFrame();
+  void setSystemSound(bool isRingtone, bool isNotification, bool isAlarm);
+};
+
+}  // namespace mb

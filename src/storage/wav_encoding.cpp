@@ -1,0 +1,98 @@
+// The WAV encoder: the whole file is built in one buffer, header last, so Save writes it with one call.
+#include <cmath>
+#include <cstring>
+
+#include "storage/save_sound_optimize.h"
+
+namespace mb {
+
+namespace {
+
+// The float times RescaleFactor, truncated toward zero; 0 where the product has no 32-bit value.
+int32_t toInt32(float sample) {
+  const float product = sample * SaveSoundOptimize::RescaleFactor;
+  return std::fabs(product) < 2147483648.0f ? int32_t(product) : 0;
+}
+
+void appendTag(std::vector<uint8_t>& buffer, size_t& offset, const char (&tag)[5]) {
+  SaveSoundOptimize::AddDataToBuffer(buffer, offset, {reinterpret_cast<const uint8_t*>(tag), 4});
+}
+
+template <class T>
+void appendLittleEndian(std::vector<uint8_t>& buffer, size_t& offset, T value) {
+  uint8_t bytes[sizeof(T)];
+  for (size_t i = 0; i < sizeof(T); ++i) bytes[i] = uint8_t(uint64_t(value) >> (8 * i));
+  SaveSoundOptimize::AddDataToBuffer(buffer, offset, bytes);
+}
+
+}  // namespace
+
+WavBuffer SaveSoundOptimize::GetWav(const audio::Clip& clip, bool trim) {
+  std::vector<float> floats(clip.samples() * size_t(clip.channels()));
+  clip.getData(floats.data(), 0, clip.samples());
+  return GetWav(ClipSamples{clip.channels(), clip.frequency(), clip.samples(), floats}, trim);
+}
+
+WavBuffer SaveSoundOptimize::GetWav(const ClipSamples& clip, bool trim) {
+  WavBuffer wav = ConvertAndWrite(clip, trim);
+  WriteHeader(wav.buffer, clip, wav.length, wav.writtenSamples);
+  return wav;
+}
+
+WavBuffer SaveSoundOptimize::ConvertAndWrite(const ClipSamples& clip, bool trim) {
+  const size_t count = std::min(clip.samples * size_t(clip.channels), clip.data.size());
+  const float* data = clip.data.data();
+  size_t first = 0;
+  size_t last = count == 0 ? 0 : count - 1;
+  if (trim && count > 0) {
+    size_t low = 0;
+    while (low < count && toInt32(data[low]) == 0) ++low;
+    if (low < count) {
+      size_t high = count - 1;
+      while (toInt32(data[high]) == 0) --high;
+      first = low;
+      last = high;
+    }
+  }
+  const size_t written = count == 0 ? 0 : last - first + 1;
+
+  WavBuffer wav;
+  wav.buffer.resize(count * 2 + HeaderSize);
+  uint8_t* out = wav.buffer.data() + HeaderSize;
+  for (size_t i = 0; i < written; ++i) {
+    const uint16_t value = uint16_t(toInt32(data[first + i]));
+    out[2 * i] = uint8_t(value);
+    out[2 * i + 1] = uint8_t(value >> 8);
+  }
+  wav.length = HeaderSize + 2 * written;
+  wav.writtenSamples = written;
+  return wav;
+}
+
+void SaveSoundOptimize::WriteHeader(std::vector<uint8_t>& buffer, const ClipSamples& clip, size_t length,
+                                    size_t samples) {
+  const uint16_t channels = uint16_t(clip.channels);
+  const uint32_t frequency = uint32_t(clip.frequency);
+  size_t offset = 0;
+  appendTag(buffer, offset, "RIFF");
+  appendLittleEndian(buffer, offset, uint32_t(length - 8));
+  appendTag(buffer, offset, "WAVE");
+  appendTag(buffer, offset, "fmt ");
+  appendLittleEndian(buffer, offset, uint32_t(16));
+  appendLittleEndian(buffer, offset, uint16_t(1));
+  appendLittleEndian(buffer, offset, channels);
+  appendLittleEndian(buffer, offset, frequency);
+  appendLittleEndian(buffer, offset, uint32_t(frequency * channels * 2));
+  appendLittleEndian(buffer, offset, uint16_t(clip.channels * 2));
+  appendLittleEndian(buffer, offset, uint16_t(16));
+  appendTag(buffer, offset, "data");
+  appendLittleEndian(buffer, offset, uint32_t(samples * 2));
+}
+
+void SaveSoundOptimize::AddDataToBuffer(std::vector<uint8_t>& buffer, size_t& offset, std::span<const uint8_t> bytes) {
+  if (buffer.size() < offset + bytes.size()) buffer.resize(offset + bytes.size());
+  std::memcpy(buffer.data() + offset, bytes.data(), bytes.size());
+  offset += bytes.size();
+}
+
+}  // namespace mb

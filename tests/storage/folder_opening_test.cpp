@@ -1,0 +1,117 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "platform/os/os.h"
+#include "platform/os/phone/scripted_bridge.h"
+#include "playback/sound_world.h"
+#include "storage/save_sound_optimize.h"
+
+namespace mb {
+namespace {
+
+namespace fs = std::filesystem;
+using ::testing::ElementsAre;
+using Argv = std::vector<std::string>;
+
+class DesktopFolders : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    os::setLauncher([this](const Argv& argv) -> store::Status {
+      launched_.push_back(argv);
+      return {};
+    });
+  }
+  void TearDown() override { os::setLauncher({}); }
+  testing::SoundFolders env_;
+  std::vector<Argv> launched_;
+};
+
+TEST_F(DesktopFolders, SoundFolderIsCreatedAndOpenedWithTheDefaultHandler) {
+  SaveSoundOptimize::OpenSoundFolder();
+  const std::string folder = (env_.downloads() / "Sound").string();
+  EXPECT_TRUE(fs::is_directory(folder));
+  EXPECT_THAT(launched_, ElementsAre(Argv{"xdg-open", folder}));
+  EXPECT_TRUE(env_.logged("Đường dẫn thư mục Sound: " + folder));
+}
+
+TEST_F(DesktopFolders, CacheFolderOpensOnlyWhenItExists) {
+  fs::remove_all(env_.dataDir());
+  SaveSoundOptimize::OpenFolderByURL();
+  EXPECT_TRUE(launched_.empty());
+  fs::create_directories(env_.dataDir());
+  SaveSoundOptimize::OpenFolderByURL();
+  EXPECT_THAT(launched_, ElementsAre(Argv{"xdg-open", env_.dataDir().string()}));
+  EXPECT_TRUE(env_.logged("Đường dẫn thư mục Sound khi tải từ url: " + env_.dataDir().string()));
+}
+
+class PhoneFolders : public ::testing::Test {
+ protected:
+  void SetUp() override { os::setPhone(&phone_); }
+  void TearDown() override { os::setPhone(nullptr); }
+  testing::SoundFolders env_;
+  os::ScriptedPhoneBridge phone_;
+  const std::string folder_ = "/storage/emulated/0/Download/Sound";
+};
+
+TEST_F(PhoneFolders, FirstFileManagerOpensTheFolderOnTheFirstTry) {
+  phone_.acceptActivity = [](const os::Intent& i) { return i.package == "com.google.android.apps.nbu.files"; };
+  SaveSoundOptimize::OpenFolderNative(folder_);
+  os::Intent expected;
+  expected.action = "android.intent.action.VIEW";
+  expected.data = "file:///storage/emulated/0/Download/Sound";
+  expected.type = "resource/folder";
+  expected.flags = 0x10000000;
+  expected.package = "com.google.android.apps.nbu.files";
+  EXPECT_THAT(phone_.activityStarts, ElementsAre(expected));
+  EXPECT_TRUE(env_.logged("TryOpenWithFileUri: success - True"));
+  EXPECT_FALSE(env_.logged("TryOpenWithContentUri: success - False"));
+}
+
+TEST_F(PhoneFolders, FileManagersAreTriedInOrder) {
+  phone_.acceptActivity = [](const os::Intent& i) { return i.package == "com.huawei.filemanager"; };
+  EXPECT_TRUE(SaveSoundOptimize::TryOpenWithFileUri(folder_));
+  std::vector<std::string> packages;
+  for (const os::Intent& i : phone_.activityStarts) packages.push_back(i.package);
+  EXPECT_THAT(packages, ElementsAre("com.google.android.apps.nbu.files", "com.sec.android.app.myfiles",
+                                    "com.android.fileexplorer", "com.huawei.filemanager"));
+}
+
+TEST_F(PhoneFolders, DocumentsProviderIsTheSecondStrategy) {
+  phone_.acceptActivity = [](const os::Intent& i) { return i.type == "vnd.android.document/root"; };
+  SaveSoundOptimize::OpenFolderNative(folder_);
+  ASSERT_EQ(phone_.activityStarts.size(), 5u);
+  const os::Intent& content = phone_.activityStarts.back();
+  EXPECT_EQ(content.action, "android.intent.action.VIEW");
+  EXPECT_EQ(content.data, "content://com.android.externalstorage.documents/document/primary:Download%2FSound");
+  EXPECT_EQ(content.flags, 0x10000001);
+  EXPECT_EQ(content.package, "");
+  EXPECT_TRUE(env_.logged("TryOpenWithFileUri: success - False"));
+  EXPECT_TRUE(env_.logged("TryOpenWithContentUri: success - True"));
+  EXPECT_TRUE(phone_.urlsOpened.empty());
+}
+
+TEST_F(PhoneFolders, FixedSoundFolderAddressThenTheStorePage) {
+  SaveSoundOptimize::OpenFolderNative(folder_);
+  EXPECT_THAT(phone_.urlsOpened,
+              ElementsAre("content://com.android.externalstorage.documents/document/primary%3ADownload%2FSound",
+                          "market://details?id=com.google.android.apps.nbu.files"));
+  EXPECT_TRUE(env_.logged("OpenWithFileManagerApp: " + folder_));
+  EXPECT_TRUE(env_.logged("OpenWithFileManagerApp"));
+}
+
+TEST_F(PhoneFolders, FixedAddressThatOpensEndsTheSearch) {
+  phone_.acceptedUrls = {"content://com.android.externalstorage.documents/document/primary%3ADownload%2FSound"};
+  SaveSoundOptimize::OpenFolderNative(folder_);
+  EXPECT_EQ(phone_.urlsOpened.size(), 1u);
+}
+
+TEST_F(PhoneFolders, OpenSoundFolderUsesThePublicDownloadFolder) {
+  phone_.downloads = (env_.downloads() / "Download").string();
+  phone_.acceptActivity = [](const os::Intent&) { return true; };
+  SaveSoundOptimize::OpenSoundFolder();
+  ASSERT_EQ(phone_.activityStarts.size(), 1u);
+  EXPECT_EQ(phone_.activityStarts[0].data, "file://" + (env_.downloads() / "Download" / "Sound").string());
+}
+
+}  // namespace
+}  // namespace mb

@@ -1,0 +1,285 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+
+#include "localization/custom_localization.h"
+#include "menus/popup_notification.h"
+#include "menus/popup_screen.h"
+#include "platform/os/os.h"
+#include "platform/os/phone/scripted_bridge.h"
+#include "platform/store/prefs.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/input.h"
+#include "playback/game_manage.h"
+#include "playback/sound_world.h"
+#include "scenes/popups/save_popups.h"
+#include "services/remote_config.h"
+#include "startup/main_use_info.h"
+#include "support/http_server.h"
+
+namespace mb {
+namespace {
+
+namespace fs = std::filesystem;
+using ::testing::ElementsAre;
+using Argv = std::vector<std::string>;
+
+// The grid's side of a save, as the soundboard grid does it: the shared save-and-charge step, then its own
+// marks. It records what reached it.
+class RecordingGrid : public MemeSaveSteps {
+ public:
+  PopupSave* popupSave = nullptr;
+  PopupToast* toast = nullptr;
+  std::vector<std::string> savedPaths;
+  std::vector<std::string> toastsForSaved;
+
+  void SaveMemeByCoin(MemeElement& meme, ui::Button*) override {
+    SaveMemeSoundForCoins(meme, *popupSave, *toast,
+                          [this](MemeElement&, const std::string& path) { savedPaths.push_back(path); });
+  }
+  void ShowPopupToastSaved(MemeElement& meme) override { toastsForSaved.push_back(meme.audioPath); }
+};
+
+class SavePopupsTest : public ::testing::Test {
+ protected:
+  SavePopupsTest() {
+    CustomLocalization::LoadXML(R"(<?xml version="1.0" encoding="utf-8"?>
+<table>
+<r key="KEY"><c>English</c></r>
+<r key="no_connection_title"><c>No connection</c></r>
+<r key="no_connection"><c>Please check your network</c></r>
+<r key="save_failed_title"><c>Not saved</c></r>
+<r key="save_failed"><c>The sound could not be written</c></r>
+</table>
+)");
+    engine::Engine& e = world_.engine();
+    scenes::buildSoundPlayer(e);
+    canvas_ = &e.create("Canvas");
+    canvas_->add<ui::Canvas>();
+    hub_ = &canvas_->add<PopupScreen>();
+    engine::SceneObject& notice = e.create("PopupNotification", canvas_);
+    notification_ = &notice.add<PopupNotification>();
+    notification_->TitleTxt = &e.create("Title", &notice).add<ui::Label>();
+    notification_->MessageTxt = &e.create("Message", &notice).add<ui::Label>();
+    notice.setActive(false);
+    hub_->popupNotification = notification_;
+
+    save_ = &scenes::buildPopupSave(*canvas_);
+    toast_ = &scenes::buildPopupToast(*canvas_);
+    outOfCoin_ = &e.create("PopupOutOfCoin", canvas_);
+    outOfCoin_->setActive(false);
+    save_->OutOfCoinObj = outOfCoin_;
+    grid_.popupSave = save_;
+    grid_.toast = toast_;
+    save_->grid = &grid_;
+    os::setLauncher([this](const Argv& argv) -> store::Status {
+      launched_.push_back(argv);
+      return {};
+    });
+    world_.frames(1);
+  }
+  ~SavePopupsTest() override { os::setLauncher({}); }
+
+  void openSave(MemeElement& meme) {
+    save_->object().setActive(true);
+    save_->OnInit(meme, nullptr);
+    world_.frames(1);
+  }
+  bool tap(const std::string& path) {
+    engine::SceneObject* target = world_.engine().find(path);
+    return target && input_.tap(*target);
+  }
+  void setCoins(int coins) { MainUseInfo::Instance().Coins(coins); }
+  int coins() { return MainUseInfo::Instance().Coins(); }
+  bool noticeShown() const { return notification_->object().activeSelf(); }
+  size_t rectangleBannerLines() const {
+    auto lines = world_.logLines();
+    return size_t(std::count(lines.begin(), lines.end(), "[error] show rectangle "));
+  }
+
+  testing::SoundWorld world_;
+  ui::Input input_{world_.engine()};
+  engine::SceneObject* canvas_ = nullptr;
+  PopupScreen* hub_ = nullptr;
+  PopupNotification* notification_ = nullptr;
+  PopupSave* save_ = nullptr;
+  PopupToast* toast_ = nullptr;
+  engine::SceneObject* outOfCoin_ = nullptr;
+  RecordingGrid grid_;
+  std::vector<Argv> launched_;
+  MemeElement boing_{0, "", "Boing", "Sound/boing", EffectType::None, 0, 0, false};
+};
+
+TEST_F(SavePopupsTest, CoinSaveWithTenCoinsSavesAndLeavesZero) {
+  boing_.clip = testing::testClip("boing", 0.2);
+  setCoins(10);
+  openSave(boing_);
+  ASSERT_TRUE(tap("Canvas/PopupSave/Panel/downloadCoin"));
+
+  const fs::path saved = world_.downloads() / "Sound" / "boing.wav";
+  EXPECT_TRUE(fs::exists(saved));
+  EXPECT_EQ(coins(), 0);
+  EXPECT_EQ(store::prefs().getInt("COIN"), 0);
+  EXPECT_TRUE(boing_.savedSound);
+  EXPECT_THAT(grid_.savedPaths, ElementsAre(saved.string()));
+  EXPECT_FALSE(save_->object().activeSelf());
+  EXPECT_TRUE(toast_->object().activeSelf());
+  EXPECT_TRUE(toast_->FunBtnObj->activeSelf());
+  EXPECT_EQ(toast_->PathTxt->text(), "Sound/boing");
+  EXPECT_EQ(toast_->_filepath, saved.string());
+  EXPECT_FALSE(noticeShown());
+  EXPECT_TRUE(world_.logged("CheckAndRequestPermissions: Xin thanh cong"));
+}
+
+TEST_F(SavePopupsTest, CoinSaveWithNineCoinsOpensTheOutOfCoinPopup) {
+  boing_.clip = testing::testClip("boing", 0.2);
+  setCoins(9);
+  openSave(boing_);
+  ASSERT_TRUE(tap("Canvas/PopupSave/Panel/downloadCoin"));
+  EXPECT_TRUE(outOfCoin_->activeSelf());
+  EXPECT_EQ(coins(), 9);
+  EXPECT_EQ(world_.filesUnder(world_.downloads()), 0u);
+  EXPECT_TRUE(save_->object().activeSelf());
+  EXPECT_FALSE(boing_.savedSound);
+}
+
+TEST_F(SavePopupsTest, WriteThatFailedChargesAndMarksNothing) {
+  boing_.clip = testing::testClip("boing", 0.2);
+  fs::create_directories(world_.downloads() / "Sound" / "boing.wav");  // the file cannot be written
+  setCoins(10);
+  openSave(boing_);
+  ASSERT_TRUE(tap("Canvas/PopupSave/Panel/downloadCoin"));
+  EXPECT_EQ(coins(), 10);
+  EXPECT_FALSE(boing_.savedSound);
+  EXPECT_TRUE(grid_.savedPaths.empty());
+  EXPECT_FALSE(toast_->object().activeSelf());
+  EXPECT_TRUE(save_->object().activeSelf());
+  ASSERT_TRUE(noticeShown());
+  EXPECT_EQ(notification_->TitleTxt->text(), "Not saved");
+  EXPECT_EQ(notification_->MessageTxt->text(), "The sound could not be written");
+}
+
+TEST_F(SavePopupsTest, ServerSoundIsSavedUnderItsLastSegmentOnceFetched) {
+  std::ifstream in(testing::sourceDir() / "tests/fixtures/audio/tone440_mono22k.mp3", std::ios::binary);
+  const std::string mp3{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  testing::HttpServer server([&mp3](httplib::Server& s) {
+    s.set_keep_alive_max_count(1);  // so stopping the server never waits for an idle connection
+    s.Get("/sounds/cat_meow.mp3",
+          [&mp3](const httplib::Request&, httplib::Response& res) { res.set_content(mp3, "audio/mpeg"); });
+  });
+  RemoteConfig::urldownload = server.url("/sounds/");
+  MemeElement cat{1, "", "Cat", "urldownload/cat_meow", EffectType::None, 0, 0, false};
+  MemeElement missing{2, "", "Gone", "urldownload/gone", EffectType::None, 0, 0, false};
+  setCoins(25);
+
+  openSave(missing);
+  ASSERT_TRUE(tap("Canvas/PopupSave/Panel/downloadCoin"));
+  ASSERT_TRUE(world_.runUntil([&] { return noticeShown(); }));
+  EXPECT_EQ(notification_->TitleTxt->text(), "No connection");
+  EXPECT_EQ(coins(), 25) << "a failed fetch charges nothing";
+  EXPECT_TRUE(save_->object().activeSelf());
+
+  openSave(cat);
+  ASSERT_TRUE(tap("Canvas/PopupSave/Panel/downloadCoin"));
+  ASSERT_TRUE(world_.runUntil([&] { return cat.savedSound; }));
+  RemoteConfig::urldownload.clear();
+  EXPECT_TRUE(fs::exists(world_.downloads() / "Sound" / "cat_meow.wav"));
+  EXPECT_TRUE(fs::exists(world_.dataDir() / "Sound" / "cat_meow.wav")) << "and cached";
+  EXPECT_EQ(coins(), 15);
+  EXPECT_EQ(toast_->PathTxt->text(), "urldownload/cat_meow");
+}
+
+TEST_F(SavePopupsTest, AlreadySavedMemeGoesToTheSavedToast) {
+  boing_.savedSound = true;
+  const size_t banners = rectangleBannerLines();
+  openSave(boing_);
+  EXPECT_THAT(grid_.toastsForSaved, ElementsAre("Sound/boing"));
+  EXPECT_EQ(rectangleBannerLines(), banners);
+  EXPECT_TRUE(save_->downloadCoin->activeSelf());
+}
+
+TEST_F(SavePopupsTest, AdChoiceWithoutARewardSavesNothing) {
+  boing_.clip = testing::testClip("boing", 0.2);
+  setCoins(10);
+  openSave(boing_);
+  ASSERT_TRUE(tap("Canvas/PopupSave/Panel/downloadAds"));
+  world_.frames(2);
+  EXPECT_EQ(world_.filesUnder(world_.downloads()), 0u);
+  EXPECT_EQ(coins(), 10);
+  EXPECT_TRUE(world_.logged("CheckAndRequestPermissions: Xin thanh cong"));
+}
+
+TEST_F(SavePopupsTest, CloseButtonsHideThePopups) {
+  openSave(boing_);
+  ASSERT_TRUE(tap("Canvas/PopupSave/Panel/CloseBtn"));
+  EXPECT_FALSE(save_->object().activeSelf());
+  toast_->object().setActive(true);
+  world_.frames(1);
+  ASSERT_TRUE(tap("Canvas/PopupToast/Panel/CloseBtn"));
+  EXPECT_FALSE(toast_->object().activeSelf());
+}
+
+TEST_F(SavePopupsTest, ToastWithAnotherTitleShowsItAndHidesTheActions) {
+  toast_->OnInit("Saved elsewhere", "Sound/x", std::string("C:\\Users\\me\\Sound\\x.wav"));
+  EXPECT_EQ(toast_->TitleTxt->text(), "Saved elsewhere");
+  EXPECT_FALSE(toast_->FunBtnObj->activeSelf());
+  EXPECT_EQ(toast_->_filepath, "C:/Users/me/Sound/x.wav");
+  EXPECT_FALSE(toast_->Completed->activeSelf());
+}
+
+TEST_F(SavePopupsTest, ToastWithAnEmptyPathLeavesBannersAndKeepsTheFilePath) {
+  toast_->OnInit(PopupToast::kSaveSuccessfully, "Sound/a", std::string("/d/Sound/a.wav"));
+  const size_t banners = rectangleBannerLines();
+  toast_->OnInit(PopupToast::kSaveSuccessfully, "", std::string("/d/Sound/b.wav"));
+  EXPECT_EQ(rectangleBannerLines(), banners);
+  EXPECT_EQ(toast_->PathTxt->text(), "");
+  EXPECT_EQ(toast_->_filepath, "/d/Sound/a.wav");
+  EXPECT_TRUE(toast_->FunBtnObj->activeSelf());
+}
+
+TEST_F(SavePopupsTest, ToastOpensTheSoundFolderAndSharesTheFileAtTheEndOfTheFrame) {
+  toast_->object().setActive(true);
+  toast_->OnInit(PopupToast::kSaveSuccessfully, "Sound/a", std::string("/d/Sound/a b.wav"));
+  world_.frames(1);
+  ASSERT_TRUE(tap("Canvas/PopupToast/Panel/FunBtnObj/OpenFolderBtn"));
+  EXPECT_THAT(launched_, ElementsAre(Argv{"xdg-open", (world_.downloads() / "Sound").string()}));
+  EXPECT_TRUE(world_.logged("OpenFolder"));
+
+  launched_.clear();
+  ASSERT_TRUE(tap("Canvas/PopupToast/Panel/FunBtnObj/ShareBtn"));
+  EXPECT_TRUE(launched_.empty()) << "waits for the end of the frame";
+  world_.frames(1);
+  EXPECT_THAT(launched_, ElementsAre(Argv{"xdg-email", "--subject", "[ZINGOTAP]", "--body", "Good music to the ears",
+                                          "--attach", "/d/Sound/a b.wav"}));
+  EXPECT_TRUE(world_.logged("Share result: Unknown, selected app: xdg-email"));
+}
+
+TEST_F(SavePopupsTest, ShareWithoutAFileDoesNothing) {
+  toast_->object().setActive(true);
+  world_.frames(1);
+  toast_->OnShareBtnClick();
+  world_.frames(2);
+  EXPECT_TRUE(launched_.empty());
+  EXPECT_TRUE(world_.logged("Share"));
+}
+
+TEST_F(SavePopupsTest, SystemSoundButtonsAskThePhoneOnly) {
+  toast_->OnInit(PopupToast::kSaveSuccessfully, "Sound/a", std::string("/d/Sound/a.wav"));
+  toast_->OnSetRingtoneBtnClick();
+  const std::vector<std::string> lines = world_.logLines();
+  EXPECT_TRUE(std::none_of(lines.begin(), lines.end(), [](const std::string& l) {
+    return l.find("CheckAndRequestWriteSettingsPermission") != std::string::npos;
+  })) << "the desktop has no system sounds to set";
+  os::ScriptedPhoneBridge phone;
+  os::setPhone(&phone);
+  toast_->OnSetAlarmBtnClick();
+  os::setPhone(nullptr);
+  EXPECT_TRUE(world_.logged("CheckAndRequestWriteSettingsPermission: alarm /d/Sound/a.wav not set"));
+  EXPECT_FALSE(toast_->Completed->activeSelf());
+}
+
+}  // namespace
+}  // namespace mb
