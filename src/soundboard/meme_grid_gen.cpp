@@ -1,0 +1,255 @@
+#include "soundboard/meme_grid_gen.h"
+
+#include <cmath>
+
+#include "ads/advertisement_manager.h"
+#include "ads/app_banner_ad_managers.h"
+#include "platform/ui/label.h"
+#include "playback/game_manage.h"
+#include "playback/sound_button.h"
+#include "soundboard/swipe_controller.h"
+
+namespace mb {
+
+namespace {
+
+// Destroy is deferred to the end of the frame; hiding first keeps the old tiles off this frame's picture.
+void clearChildren(engine::SceneObject& parent, size_t keep = 0) {
+  const auto children = parent.children();
+  for (size_t i = children.size(); i-- > keep;) {
+    children[i]->setActive(false);
+    children[i]->destroy();
+  }
+}
+
+void setTab(ui::Button* tab, const ui::PictureRef& picture, Color tint) {
+  if (!tab) return;
+  if (auto* image = tab->object().get<ui::Image>()) {
+    image->setPicture(picture);
+    image->setColor(tint);
+  }
+}
+
+}  // namespace
+
+void MemeGridGen::awake() {
+  if (instance && instance != this) {
+    engine().destroy(*this);
+    return;
+  }
+  instance = this;
+}
+
+void MemeGridGen::onDestroy() {
+  if (instance == this) instance = nullptr;
+}
+
+void MemeGridGen::OnInitMeme() {
+  memeElements = MemeManagerData::Instance().memeElements;
+  if (!memeElements || memeElements->empty()) return;
+  assignIDAndGenarateGrid();
+  if (swipeController) swipeController->OnInit();
+}
+
+void MemeGridGen::assignIDAndGenarateGrid() {
+  for (size_t i = 0; i < memeElements->size(); ++i) (*memeElements)[i].id = static_cast<int32_t>(i);
+  GenarateGrid();
+}
+
+std::vector<MemeElement*> MemeGridGen::viewList() const {
+  std::vector<MemeElement*> view;
+  if (!memeElements) return view;
+  for (auto& meme : *memeElements)
+    if (!showMemeFav || meme.isFavourite) view.push_back(&meme);
+  return view;
+}
+
+void MemeGridGen::GenarateGrid() {
+  if (gridContainer) clearChildren(*gridContainer);
+  std::vector<MemeElement*> view = viewList();
+  setTab(showFav, showMemeFav ? ToggleTab : DefaultTab, showMemeFav ? toggleTabTint : defaultTabTint);
+  setTab(ShowAll, showMemeFav ? DefaultTab : ToggleTab, showMemeFav ? defaultTabTint : toggleTabTint);
+  const int count = static_cast<int>(view.size());
+  maxPage = static_cast<int>(std::ceil(static_cast<float>(count) / static_cast<float>(memePerPage)));
+  if (view.empty()) {
+    if (showMemeFav) ShowEmptyFav(true);
+    return;
+  }
+  HideEmptyFav();
+  if (curPage < 1) curPage = 1;
+  if (curPage > maxPage) curPage = maxPage;
+  LoadLockedPage();
+  updatePopupReward();
+
+  const int start = (curPage - 1) * memePerPage;
+  const int end = std::min(curPage * memePerPage, count);
+  const int onPage = end - start;
+  const int half = (onPage + 1) / 2;
+  auto& random = engine().random();
+  const int a = random.range(0, half - 1);
+  const int b = random.range(half + 1, onPage);
+  for (int i = start; i < end; ++i) {
+    const int k = i - start;
+    if (!showMemeFav) {
+      if (k == a) CreateDontTouchButton();
+      if (k == b) CreateDontTouchButton();
+    }
+    if (gridContainer) BuildMemeTile(*view[i], i, *gridContainer);
+  }
+  if (WatchedAds) {
+    WatchedAds->removeAllClickListeners();
+    WatchedAds->addClickListener([this] { ShowAdReward(curPage); });
+  }
+}
+
+engine::SceneObject& MemeGridGen::BuildMemeTile(MemeElement& meme, int tileIndex, engine::SceneObject& parent) {
+  meme.LoadAssets();
+  engine::SceneObject* tile = nullptr;
+  if (meme.image) {
+    tile = &engine().instantiate(pictureTileTemplate, &parent);
+    tile->setName("button_" + std::to_string(tileIndex));
+    if (auto* images = tile->child("Images"))
+      if (auto* image = images->get<ui::Image>()) {
+        image->setPicture(meme.image);
+        meme.ApplyEffect(*tile);
+      }
+  } else {
+    tile = &engine().instantiate(textTileTemplate, &parent);
+    if (auto* label = tile->getInChildren<ui::RichLabel>(true); label && !meme.text.empty()) label->setText(meme.text);
+  }
+  wireTileButtons(*tile, meme);
+  if (auto* sound = tile->get<SoundButton>()) sound->OnInit(meme.clip, meme.audioPath);
+  return *tile;
+}
+
+void MemeGridGen::wireTileButtons(engine::SceneObject& tile, MemeElement& meme) {
+  engine::SceneObject* fun = tile.child("FunBtn");
+  if (!fun) return;
+  auto buttonOf = [fun](const char* name) -> ui::Button* {
+    auto* o = fun->child(name);
+    return o ? o->get<ui::Button>() : nullptr;
+  };
+  if (auto* fav = buttonOf("FavouriteButton")) {
+    auto* heart = fav->object().get<ui::Image>();
+    UpdateFavButton(heart, meme.isFavourite);
+    fav->removeAllClickListeners();
+    fav->addClickListener([this, &meme, heart] { ToggleFavourite(meme, heart); });
+  }
+  if (auto* download = buttonOf("DownloadBtn")) {
+    UpdateDownloadButton(download->object().get<ui::Image>(), meme.savedSound);
+    download->removeAllClickListeners();
+    download->addClickListener([this, &meme, download] { OnDownloadClick(meme, download); });
+  }
+  if (auto* ringtone = buttonOf("SetRingtone")) {
+    ringtone->removeAllClickListeners();
+    ringtone->addClickListener([this, &meme] { ShowPopupSetRingTone(meme); });
+  }
+}
+
+engine::SceneObject& MemeGridGen::CreateDontTouchButton() {
+  auto& tile = engine().instantiate(dontTouchTileTemplate, gridContainer);
+  tile.setName("DontTouchButton");
+  if (auto* root = tile.get<ui::Button>()) root->addClickListener([] {});
+  if (auto* likeObject = tile.child("LikeButton"))
+    if (auto* like = likeObject->get<ui::Button>()) {
+      auto* heart = likeObject->get<ui::Image>();
+      isLiked = LoadTymStatus();
+      UpdateTymButton(heart, isLiked);
+      like->removeAllClickListeners();
+      like->addClickListener([this, heart] {
+        isLiked = !isLiked;
+        UpdateTymButton(heart, isLiked);
+        SaveTymStatus(isLiked);
+      });
+    }
+  return tile;
+}
+
+void MemeGridGen::ShowAllMemes() {
+  showMemeFav = false;
+  UpdateSettingButton(DefaultTab);
+  curPage = 1;
+  if (swipeController) swipeController->updateArrowButton();
+  GenarateGrid();
+  if (swipeController) swipeController->UpdateMaxPage();
+}
+
+void MemeGridGen::ShowFavouriteMemes() {
+  showMemeFav = true;
+  UpdateSettingButton(DefaultTab);
+  curPage = 1;
+  if (swipeController) swipeController->updateArrowButton();
+  GenarateGrid();
+  if (swipeController) swipeController->UpdateMaxPage();
+}
+
+void MemeGridGen::ShowSettings() {
+  setTab(ShowAll, DefaultTab, defaultTabTint);
+  setTab(showFav, DefaultTab, defaultTabTint);
+  setTab(settingBtn, ToggleTab, toggleTabTint);
+}
+
+void MemeGridGen::NextPage() {
+  const int count = memeElements ? static_cast<int>(memeElements->size()) : 0;
+  if (curPage < (count + memePerPage - 1) / memePerPage) {
+    ++curPage;
+    GenarateGrid();
+  }
+}
+
+void MemeGridGen::PrevPage() {
+  if (curPage <= 1) return;
+  --curPage;
+  GenarateGrid();
+}
+
+void MemeGridGen::Back() {
+  curPage = 1;
+  if (swipeController) swipeController->updateArrowButton();
+  GenarateGrid();
+  if (swipeController) swipeController->UpdateMaxPage();
+  showMainBanners();
+}
+
+void MemeGridGen::PlayRandomSound() {
+  if (!memeElements) return;
+  const int count = static_cast<int>(memeElements->size());
+  std::vector<MemeElement*> open;
+  for (int p = 1; p <= maxPage; ++p) {
+    auto lock = lockedPages.find(p);
+    if (lock != lockedPages.end() && lock->second) continue;
+    for (int i = (p - 1) * memePerPage; i < std::min(p * memePerPage, count); ++i) {
+      MemeElement& meme = (*memeElements)[i];
+      if (!showMemeFav || meme.isFavourite) open.push_back(&meme);
+    }
+  }
+  if (open.empty()) return;
+  MemeElement* pick = open[engine().random().range(0, static_cast<int>(open.size()))];
+  if (pick->clip && GameManage::instance) GameManage::instance->PlaySound(pick->clip);
+}
+
+std::string MemeGridGen::today() const {
+  auto now = engine().localNow();
+  return std::to_string(now.month) + "/" + std::to_string(now.day) + "/" + std::to_string(now.year);
+}
+
+// Without artwork both tab pictures are empty; the tint then shows the default look.
+void MemeGridGen::UpdateFavFolder(const ui::PictureRef& picture) { setTab(showFav, picture, tabTint(picture)); }
+void MemeGridGen::UpdateAllFolder(const ui::PictureRef& picture) { setTab(ShowAll, picture, tabTint(picture)); }
+void MemeGridGen::UpdateSettingButton(const ui::PictureRef& picture) { setTab(settingBtn, picture, tabTint(picture)); }
+
+Color MemeGridGen::tabTint(const ui::PictureRef& picture) const {
+  return picture == ToggleTab && picture != DefaultTab ? toggleTabTint : defaultTabTint;
+}
+
+void MemeGridGen::showPopupBanners() {
+  AppBannerRectangleAdManager::Instance().ShowBannerRectangle();
+  AdvertisementManager::Instance().HideBanner();
+}
+
+void MemeGridGen::showMainBanners() {
+  AppBannerRectangleAdManager::Instance().HideBannerRectangle();
+  AdvertisementManager::Instance().ShowBanner();
+}
+
+}  // namespace mb

@@ -1,0 +1,146 @@
+// MemeGridGen: the soundboard grid of the main scene. One page of meme tiles at a time, in the
+// all-memes view (two don't-touch decoy tiles per page) or the favourites view, rebuilt from the
+// shared catalogue list on every page or view change. It also keeps the page locks, favourites,
+// the like state of the decoys and the save / ringtone actions of a tile.
+//
+// Index:
+//   meme_grid_gen.cpp     views, paging, GenarateGrid, tile building, PlayRandomSound
+//   meme_grid_state.cpp   page locks, favourites and the empty-favourites panel, likes
+//   meme_grid_saving.cpp  download, coin save, toast and ringtone actions
+//
+// Preference keys: "page_<n>_locked" (1 locked, 0 open), "TymStatus" (1 liked), "Top10MemeShow" (JSON
+// array of the daily picks), "randomToday" (the date text of the last draw).
+//
+// Main thread only.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "catalogue/meme_manager_data.h"
+#include "platform/engine/engine.h"
+#include "platform/ui/button.h"
+#include "platform/ui/image.h"
+#include "storage/popup_save.h"
+
+namespace mb {
+
+class SwipeController;
+
+class MemeGridGen : public engine::Component, public MemeSaveSteps {
+ public:
+  static constexpr const char* kTymStatus = "TymStatus";
+  static constexpr const char* kTop10MemeShow = "Top10MemeShow";
+  static constexpr const char* kRandomToday = "randomToday";
+  static constexpr int kDailyPickCount = 10;
+  static constexpr int kOpenPages = 4;
+  static constexpr int kSaveCost = 10;
+
+  static inline MemeGridGen* instance = nullptr;
+
+  SwipeController* swipeController = nullptr;
+  MemeManagerData* memeManagerData = nullptr;
+  std::shared_ptr<MemeList> memeElements;
+  engine::Template pictureTileTemplate;
+  engine::Template textTileTemplate;
+  engine::SceneObject* gridContainer = nullptr;
+  ui::PictureRef favouriteIcon, defaultIcon;
+  ui::PictureRef DefaultTab, ToggleTab;
+  engine::SceneObject* PopupReward = nullptr;
+  ui::Button* showFav = nullptr;
+  ui::Button* ShowAll = nullptr;
+  ui::Button* settingBtn = nullptr;
+  engine::SceneObject* NextButton = nullptr;
+  engine::SceneObject* PreButton = nullptr;
+  engine::SceneObject* ShowUIEmpty = nullptr;
+  engine::Template dontTouchTileTemplate;
+  engine::SceneObject* ContainerFavEmpty = nullptr;
+  std::map<int, bool> lockedPages;
+  ui::Button* WatchedAds = nullptr;
+  bool isLiked = false;
+  int memePerPage = 12;
+  int curPage = 1;
+  int maxPage = 0;
+  bool showMemeFav = false;
+  engine::SceneObject* PopupToast = nullptr;
+  engine::SceneObject* PopupSave = nullptr;
+  engine::SceneObject* PopupSetRingTone = nullptr;
+  ui::PictureRef defaultSaveIcon, savedIcon;
+
+  // Tints that go with the pictures above, so a heart or tab reads without artwork.
+  Color favouriteTint = Color::rgb(0xff4d6d), defaultTint = Color::rgb(0xffffff, 0.85f);
+  Color toggleTabTint = Color::rgb(0xffd400), defaultTabTint = Color::rgb(0x3b2766);
+  Color savedTint = Color::rgb(0x4cd964), defaultSaveTint = Color::rgb(0xffffff, 0.85f);
+
+  // Grid and pages.
+  void OnInitMeme();
+  void assignIDAndGenarateGrid();
+  void GenarateGrid();
+  void ShowAllMemes();
+  void ShowFavouriteMemes();
+  void ShowSettings();
+  void NextPage();
+  void PrevPage();
+  void Back();
+  void PlayRandomSound();
+  std::string today() const;
+  void UpdateFavFolder(const ui::PictureRef& picture);
+  void UpdateAllFolder(const ui::PictureRef& picture);
+  void UpdateSettingButton(const ui::PictureRef& picture);
+  engine::SceneObject& BuildMemeTile(MemeElement& meme, int tileIndex, engine::SceneObject& parent);
+  engine::SceneObject& CreateDontTouchButton();
+
+  // Page locks.
+  static std::string PageKey(int page);
+  void LoadLockedPage();
+  bool CheckLockPage(int page) const;
+  void updatePopupReward();
+  void ShowAdReward(int page);
+  void UnlockPage(int page);
+  void SavePageUnlock();
+
+  // Favourites.
+  void UpdateFavButton(ui::Image* image, bool isFavourite) const;
+  void ToggleFavourite(MemeElement& meme, ui::Image* heart);
+  void SaveFavourite(const MemeElement& meme);
+  void LoadFavourites();
+  void ShowEmptyFav(bool isEmpty);
+  void HideEmptyFav();
+  // Today's picks: the stored ones when drawn today, else a new draw that is stored.
+  std::vector<MemeElement*> DailyPicks();
+
+  // Likes.
+  static bool LoadTymStatus();
+  static void SaveTymStatus(bool liked);
+  void UpdateTymButton(ui::Image* image, bool liked) const;
+
+  // Saving and ringtones.
+  void UpdateDownloadButton(ui::Image* image, bool savedSound) const;
+  void OnDownloadClick(MemeElement& meme, ui::Button* downloadBtn);
+  void ShowPopupSaveMeme(MemeElement& meme, ui::Button* downloadBtn);
+  void SaveMemeByCoin(MemeElement& meme, ui::Button* downloadBtn) override;
+  void ShowPopupToastSaved(MemeElement& meme) override;
+  void SaveDownload(const MemeElement& meme);
+  void ShowPopupSetRingTone(MemeElement& meme);
+  // "Download_sound_{0}_Page{1}" with the last "_" piece of the audio path and the page.
+  static std::string DownloadEventName(const std::string& audioPath, int page);
+
+ protected:
+  void awake() override;
+  void onDestroy() override;
+
+ private:
+  std::vector<MemeElement*> viewList() const;
+  Color tabTint(const ui::PictureRef& picture) const;
+  void wireTileButtons(engine::SceneObject& tile, MemeElement& meme);
+  std::vector<MemeElement*> drawPicks();
+  std::vector<MemeElement*> restorePicks(const std::string& json);
+  void storePicks(const std::vector<MemeElement*>& picks);
+  static void showNoConnection();
+  static void showPopupBanners();
+  static void showMainBanners();
+};
+
+}  // namespace mb

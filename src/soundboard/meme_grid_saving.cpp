@@ -1,0 +1,93 @@
+#include <cctype>
+
+#include "platform/store/log.h"
+#include "playback/btn_sound_effect.h"
+#include "playback/sound_fetch.h"
+#include "soundboard/meme_grid_gen.h"
+#include "storage/popup_toast.h"
+#include "storage/save_sound_optimize.h"
+
+namespace mb {
+
+namespace {
+
+engine::Routine askPermissionThen(std::function<void()> then) {
+  co_await SaveSoundOptimize::CheckAndRequestPermissions();
+  then();
+}
+
+std::string afterLast(const std::string& text, char separator) {
+  auto at = text.rfind(separator);
+  return at == std::string::npos ? text : text.substr(at + 1);
+}
+
+void playClick() {
+  if (btnSoundEffect::Instance) btnSoundEffect::Instance->PlayClickSound();
+}
+
+}  // namespace
+
+void MemeGridGen::UpdateDownloadButton(ui::Image* image, bool savedSound) const {
+  if (!image) return;
+  image->setPicture(savedSound ? savedIcon : defaultSaveIcon);
+  image->setColor(savedSound ? savedTint : defaultSaveTint);
+}
+
+void MemeGridGen::OnDownloadClick(MemeElement& meme, ui::Button* downloadBtn) {
+  startRoutine(askPermissionThen([this, &meme, downloadBtn] {
+    ShowPopupSaveMeme(meme, downloadBtn);
+    playClick();
+  }));
+}
+
+void MemeGridGen::ShowPopupSaveMeme(MemeElement& meme, ui::Button* downloadBtn) {
+  if (!PopupSave) return;
+  PopupSave->setActive(true);
+  if (auto* popup = PopupSave->get<mb::PopupSave>()) popup->OnInit(meme, downloadBtn);
+}
+
+void MemeGridGen::SaveMemeByCoin(MemeElement& meme, ui::Button* downloadBtn) {
+  auto* popup = PopupSave ? PopupSave->get<mb::PopupSave>() : nullptr;
+  auto* toast = PopupToast ? PopupToast->get<mb::PopupToast>() : nullptr;
+  if (!popup || !toast) return;
+  int page = curPage;
+  SaveMemeSoundForCoins(meme, *popup, *toast, [this, downloadBtn, page](MemeElement& saved, const std::string&) {
+    if (downloadBtn) UpdateDownloadButton(downloadBtn->object().get<ui::Image>(), true);
+    SaveDownload(saved);
+    log::info("analytics event " + DownloadEventName(saved.audioPath, page));
+  });
+}
+
+std::string MemeGridGen::DownloadEventName(const std::string& audioPath, int page) {
+  return "Download_sound_" + afterLast(audioPath, '_') + "_Page" + std::to_string(page);
+}
+
+void MemeGridGen::ShowPopupToastSaved(MemeElement& meme) {
+  if (PopupToast) PopupToast->setActive(true);
+  std::string name = meme.audioPath;
+  std::string lower = name;
+  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  if (!lower.ends_with(".wav")) name += ".wav";
+  const std::string path = (std::filesystem::path(SaveSoundOptimize::GetDownloadDirectory()) / name).string();
+  log::info("ShowPopupToastSaved: " + path);
+  if (auto* toast = PopupToast ? PopupToast->get<mb::PopupToast>() : nullptr)
+    toast->OnInit("Save successfully", meme.audioPath, path);
+  if (PopupSave) PopupSave->setActive(false);
+}
+
+void MemeGridGen::SaveDownload(const MemeElement&) {
+  if (memeElements) MemeManagerData::Instance().SaveData(*memeElements);
+}
+
+// The ringtone popup takes the prepared file once it is authored; until then the path is logged.
+void MemeGridGen::ShowPopupSetRingTone(MemeElement& meme) {
+  if (PopupSetRingTone) PopupSetRingTone->setActive(true);
+  if (meme.clip) {
+    log::info("ringtone file " + SaveSoundOptimize::Save(meme.audioPath, meme.clip, false, true));
+    return;
+  }
+  startRoutine(GetAudioClip(FormFetchAddress(meme.audioPath),
+                            [](audio::ClipPtr, std::string path) { log::info("ringtone file " + path); }));
+}
+
+}  // namespace mb

@@ -1,0 +1,38 @@
+// PopupTutorial: the tutorial pager of the first start, a row of pages over a snapping scroll view, a
+// row of dots and a button on each page. A page's button moves the row to the next page; the last
+// page's button lets the main scene become active and closes the popup, which is what the start-up
+// flow waits for. It shows the small native overlay ad while it is open. Main thread only.
+#pragma once
+
+#include "platform/engine/engine.h"
+#include "soundboard/scroll_view_custom.h"
+
+namespace mb {
+
+class PopupTutorial : public engine::Component {
+ public:
+  static inline PopupTutorial* Instance = nullptr;
+
+  engine::SceneObject* ContentPopup = nullptr;       // the page area; its size becomes each page's size
+  engine::SceneObject* ContentScrollView = nullptr;  // the row of pages, one child each
+  mb::ScrollViewCustom* ScrollViewCustom = nullptr;   // the snapping view over that row
+  engine::SceneObject* SwipeRect = nullptr;          // the dots, one child per page
+  Color DotActive;                                   // dots are tinted shapes, no artwork needed
+  Color DotDeactive;
+  float _widthContentPopup = 0;
+  float _heightContentPopup = 0;
+
+  // Highlights dot `page` (0-based).
+  void SetSwipe(int page);
+
+ protected:
+  void awake() override;
+  void onEnable() override;
+  void start() override;
+  void onDestroy() override;
+
+ private:
+  void OnPageButton(int page);
+};
+
+}  // namespace mb

@@ -1,0 +1,63 @@
+// The built screen, driven by taps: paging, the favourites tab and back, a heart, a locked page.
+#include "scenes/play/soundboard_screen.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/ui/draw_list.h"
+#include "platform/ui/input.h"
+#include "support/testing.h"
+#include "grid_world.h"
+
+namespace mb {
+namespace {
+
+TEST(SoundboardScreen, TapsPageFavouriteAndReachALockedPage) {
+  testing::TempDir dir;
+  testing::GridWorld world(dir, 84, {2024, 3, 4, 10, 0, 0});
+  world.grid->object().destroy();  // the screen brings its own grid
+  world.run.frames(1);
+  auto& grid = buildSoundboardScreen(world.canvas);
+  ui::Input input(world.engine);
+  // Headless: nothing draws, so lay the canvas out the way a frame's drawing does before each tap.
+  auto settle = [&] {
+    world.run.frames(1);
+    ui::DrawList list;
+    ui::DrawBuilder builder(list);
+    ui::Canvas::of(world.canvas)->buildDrawList(builder);
+  };
+  settle();
+  auto tiles = [&] { return testing::GridWorld::live(*grid.gridContainer); };
+  ASSERT_EQ(tiles().size(), 14u);
+  EXPECT_EQ(grid.swipeController->pageNumberButtons.size(), 7u);
+
+  ASSERT_TRUE(input.tap(*world.engine.find("Canvas/Soundboard/Pager/NextButton")));
+  EXPECT_EQ(grid.curPage, 2);
+  settle();
+
+  engine::SceneObject* first = nullptr;
+  for (auto* t : tiles())
+    if (t->name() != "DontTouchButton") first = first ? first : t;
+  ASSERT_TRUE(input.tap(*first->find("FunBtn/FavouriteButton")));
+  EXPECT_TRUE(world.memes()[12].isFavourite);
+  world.notice->setActive(false);
+
+  ASSERT_TRUE(input.tap(*world.engine.find("Canvas/Soundboard/Tabs/ShowFav")));
+  settle();
+  EXPECT_TRUE(grid.showMemeFav);
+  ASSERT_EQ(tiles().size(), 1u);
+  EXPECT_EQ(tiles()[0]->name(), "button_0");
+  ASSERT_TRUE(input.tap(*world.engine.find("Canvas/Soundboard/Tabs/ShowAll")));
+  settle();
+  EXPECT_EQ(tiles().size(), 14u);
+
+  net::setReachabilityOverride(true);
+  ASSERT_TRUE(input.tap(grid.swipeController->pageNumberButtons[4]->object()));
+  settle();
+  EXPECT_EQ(grid.curPage, 5);
+  EXPECT_TRUE(grid.PopupReward->activeSelf());
+  EXPECT_TRUE(input.tap(*world.engine.find("Canvas/Soundboard/GridArea/PopupReward/WatchedAds")));
+  EXPECT_TRUE(grid.PopupReward->activeSelf());  // no ad network: nothing is granted
+}
+
+}  // namespace
+}  // namespace mb
