@@ -1,0 +1,69 @@
+// Painter: draws a ui::DrawList with an SDL renderer, keeping the textures it needs — pictures, shape
+// masks and text runs — in bounded caches (least recently used go first). Text textures are white
+// and keyed by content, pixel size and weight; their colour comes from colour modulation, so one
+// texture serves every colour. Main thread only; the painter must die before its renderer.
+#pragma once
+
+#include <SDL.h>
+
+#include <array>
+#include <functional>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/render/fonts.h"
+#include "platform/render/lru.h"
+#include "platform/ui/draw_list.h"
+
+namespace mb::render {
+
+class Painter {
+ public:
+  Painter(SDL_Renderer* renderer, Fonts& fonts);
+  ~Painter();
+  Painter(const Painter&) = delete;
+  Painter& operator=(const Painter&) = delete;
+
+  // Clears the target to `background` (the letterbox) and draws the list.
+  void paint(const ui::DrawList& list, Color background);
+
+ private:
+  struct TextTexture {
+    SDL_Texture* texture = nullptr;
+    int width = 0, height = 0;
+  };
+  struct MaskHash {
+    size_t operator()(const ui::Mask& m) const {
+      return (size_t(m.shape) * 73856093u) ^ (size_t(m.width) * 19349663u) ^ (size_t(m.height) * 83492791u) ^
+             size_t(m.thickness);
+    }
+  };
+  struct PictureTexture {
+    std::weak_ptr<const ui::Picture> picture;
+    SDL_Texture* texture = nullptr;
+  };
+
+  void setClip(const ui::DrawCommand& c);
+  void drawTriangles(const ui::DrawList& list, const ui::DrawCommand& c);
+  void drawText(const ui::DrawCommand& c);
+  // Draws a quad as a rectangle blit when it is one; false leaves it to the triangles.
+  bool blitQuad(const std::array<const ui::Vertex*, 4>& q, SDL_Texture* texture, int texW, int texH, bool placeholder,
+                const std::function<void()>& flush);
+  SDL_Texture* pictureTexture(const ui::PictureRef& picture);
+  SDL_Texture* maskTexture(const ui::Mask& mask);
+  const TextTexture* textTexture(const ui::TextRun& run);
+  void dropDeadPictures();
+
+  SDL_Renderer* renderer_;
+  Fonts& fonts_;
+  bool clipEmpty_ = false;
+  LruCache<std::string, TextTexture> text_;
+  LruCache<ui::Mask, SDL_Texture*, MaskHash> masks_;
+  std::unordered_map<uint64_t, PictureTexture> pictures_;
+  std::vector<SDL_Vertex> vertices_;
+  std::vector<int> indices_;
+};
+
+}  // namespace mb::render

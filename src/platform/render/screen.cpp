@@ -1,0 +1,257 @@
+#include "platform/render/screen.h"
+
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <thread>
+
+#include "platform/store/log.h"
+#include "platform/ui/canvas.h"
+
+namespace mb::render {
+
+namespace {
+
+std::chrono::nanoseconds periodFor(int fps) { return std::chrono::nanoseconds(1'000'000'000 / std::max(1, fps)); }
+
+}  // namespace
+
+std::unique_ptr<Screen> Screen::openWindow(const WindowConfig& config) {
+  std::unique_ptr<Screen> screen(new Screen());
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+    log::error(std::string("screen: no video: ") + SDL_GetError());
+    return nullptr;
+  }
+  screen->videoStarted_ = true;
+  screen->period_ = periodFor(config.framesPerSecond);
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
+  SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+  Uint32 flags = SDL_WINDOW_SHOWN | (config.resizable ? SDL_WINDOW_RESIZABLE : 0);
+  screen->window_ = SDL_CreateWindow(config.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                     config.width, config.height, flags);
+  if (!screen->window_) {
+    log::error(std::string("screen: cannot open a window: ") + SDL_GetError());
+    return nullptr;
+  }
+  SDL_Renderer* renderer = nullptr;
+  if (!config.software) renderer = SDL_CreateRenderer(screen->window_, -1, SDL_RENDERER_ACCELERATED);
+  if (!renderer) renderer = SDL_CreateRenderer(screen->window_, -1, SDL_RENDERER_SOFTWARE);
+  if (!renderer) {
+    log::error(std::string("screen: no renderer: ") + SDL_GetError());
+    return nullptr;
+  }
+  if (!screen->start(renderer)) return nullptr;
+  log::info("screen: " + std::to_string(screen->width_) + "x" + std::to_string(screen->height_) + " window, " +
+            screen->rendererName() + " renderer");
+  return screen;
+}
+
+std::unique_ptr<Screen> Screen::openOffscreen(int width, int height, int framesPerSecond) {
+  std::unique_ptr<Screen> screen(new Screen());
+  screen->period_ = periodFor(framesPerSecond);
+  screen->surface_ = SDL_CreateRGBSurfaceWithFormat(0, std::max(1, width), std::max(1, height), 32,
+                                                    SDL_PIXELFORMAT_ARGB8888);
+  if (!screen->surface_) {
+    log::error(std::string("screen: no offscreen surface: ") + SDL_GetError());
+    return nullptr;
+  }
+  SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(screen->surface_);
+  if (!renderer) {
+    log::error(std::string("screen: no software renderer: ") + SDL_GetError());
+    return nullptr;
+  }
+  if (!screen->start(renderer)) return nullptr;
+  return screen;
+}
+
+bool Screen::start(SDL_Renderer* renderer) {
+  renderer_ = renderer;
+  fonts_ = std::make_unique<Fonts>();
+  painter_ = std::make_unique<Painter>(renderer_, *fonts_);
+  ui::setTextMeasurer(fonts_.get());
+  updateSize();
+  return true;
+}
+
+Screen::~Screen() {
+  if (fonts_ && &ui::textMeasurer() == fonts_.get()) ui::setTextMeasurer(nullptr);
+  painter_.reset();
+  if (renderer_) SDL_DestroyRenderer(renderer_);
+  fonts_.reset();
+  if (surface_) SDL_FreeSurface(surface_);
+  if (window_) SDL_DestroyWindow(window_);
+  if (videoStarted_) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+}
+
+std::string Screen::rendererName() const {
+  SDL_RendererInfo info;
+  if (!renderer_ || SDL_GetRendererInfo(renderer_, &info) != 0) return "none";
+  return info.name;
+}
+
+void Screen::updateSize() {
+  int w = 0, h = 0;
+  if (SDL_GetRendererOutputSize(renderer_, &w, &h) != 0 && surface_) {
+    w = surface_->w;
+    h = surface_->h;
+  }
+  if (w != width_ || h != height_) dirty_ = true;
+  width_ = w;
+  height_ = h;
+}
+
+// ---- events
+
+void Screen::handleWindowEvent(const SDL_WindowEvent& e) {
+  switch (e.event) {
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+    case SDL_WINDOWEVENT_RESIZED:
+      updateSize();
+      dirty_ = true;
+      break;
+    case SDL_WINDOWEVENT_EXPOSED:
+    case SDL_WINDOWEVENT_SHOWN:
+    case SDL_WINDOWEVENT_RESTORED:
+      dirty_ = true;
+      if (e.event == SDL_WINDOWEVENT_RESTORED && onFocusChanged) onFocusChanged(true);
+      break;
+    case SDL_WINDOWEVENT_FOCUS_GAINED:
+      if (onFocusChanged) onFocusChanged(true);
+      break;
+    case SDL_WINDOWEVENT_FOCUS_LOST:
+    case SDL_WINDOWEVENT_MINIMIZED:
+      if (onFocusChanged) onFocusChanged(false);
+      break;
+    default:
+      break;
+  }
+}
+
+bool Screen::pumpEvents(ui::Input& input) {
+  if (!videoStarted_) return true;
+  bool running = true;
+  SDL_Event e;
+  auto fingerAt = [&](const SDL_TouchFingerEvent& f) {
+    return Vec2{f.x * static_cast<float>(width_), f.y * static_cast<float>(height_)};
+  };
+  while (SDL_PollEvent(&e)) {
+    switch (e.type) {
+      case SDL_QUIT:
+        running = false;
+        break;
+      case SDL_WINDOWEVENT:
+        handleWindowEvent(e.window);
+        break;
+      case SDL_MOUSEBUTTONDOWN:
+        if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)
+          input.pointerDown(static_cast<float>(e.button.x), static_cast<float>(e.button.y));
+        break;
+      case SDL_MOUSEMOTION:
+        if (e.motion.which != SDL_TOUCH_MOUSEID)
+          input.pointerMove(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y));
+        break;
+      case SDL_MOUSEBUTTONUP:
+        if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)
+          input.pointerUp(static_cast<float>(e.button.x), static_cast<float>(e.button.y));
+        break;
+      case SDL_MOUSEWHEEL: {
+        int x = 0, y = 0;
+        SDL_GetMouseState(&x, &y);
+        float dy = e.wheel.preciseY, dx = e.wheel.preciseX;
+        if (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) {
+          dx = -dx;
+          dy = -dy;
+        }
+        input.wheel(static_cast<float>(x), static_cast<float>(y), dx, dy);
+        break;
+      }
+      case SDL_FINGERDOWN:
+        if (!finger_) {
+          finger_ = e.tfinger.fingerId;
+          Vec2 p = fingerAt(e.tfinger);
+          input.pointerDown(p.x, p.y);
+        }
+        break;
+      case SDL_FINGERMOTION:
+        if (finger_ == e.tfinger.fingerId) {
+          Vec2 p = fingerAt(e.tfinger);
+          input.pointerMove(p.x, p.y);
+        }
+        break;
+      case SDL_FINGERUP:
+        if (finger_ == e.tfinger.fingerId) {
+          finger_.reset();
+          Vec2 p = fingerAt(e.tfinger);
+          input.pointerUp(p.x, p.y);
+        }
+        break;
+      case SDL_KEYDOWN:
+        if (!e.key.repeat) input.key(SDL_GetKeyName(e.key.keysym.sym));
+        break;
+      default:
+        break;
+    }
+  }
+  return running;
+}
+
+// ---- drawing
+
+bool Screen::draw(engine::Engine& engine) {
+  if (window_) updateSize();
+  list_.clear();
+  list_.screenWidth = width_;
+  list_.screenHeight = height_;
+  ui::DrawBuilder builder(list_);
+  for (auto* canvas : ui::Canvas::all(engine)) {
+    canvas->setScreenSize(width_, height_);
+    canvas->buildDrawList(builder);
+  }
+  uint64_t signature = list_.signature();
+  if (!dirty_ && shownSignature_ == signature) {
+    ++stats_.skipped;
+    return false;
+  }
+  paintAndPresent();
+  shownSignature_ = signature;
+  dirty_ = false;
+  ++stats_.drawn;
+  return true;
+}
+
+void Screen::paintAndPresent() {
+  painter_->paint(list_, background);
+  SDL_RenderPresent(renderer_);
+}
+
+bool Screen::screenshot(const std::string& path) {
+  // A presented back buffer is undefined on hardware renderers: paint the frame again and read it
+  // before presenting.
+  painter_->paint(list_, background);
+  SDL_Surface* shot = SDL_CreateRGBSurfaceWithFormat(0, width_, height_, 32, SDL_PIXELFORMAT_ARGB8888);
+  bool ok = shot && SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, shot->pixels, shot->pitch) == 0;
+  SDL_RenderPresent(renderer_);
+  if (ok) ok = IMG_SavePNG(shot, path.c_str()) == 0;
+  if (!ok) log::error("screen: screenshot " + path + " failed: " + (shot ? IMG_GetError() : SDL_GetError()));
+  if (shot) SDL_FreeSurface(shot);
+  return ok;
+}
+
+// ---- pacing
+
+void Screen::waitForNextFrame() {
+  auto now = Clock::now();
+  if (!nextTick_ || now > *nextTick_ + period_) nextTick_ = now;
+  *nextTick_ += period_;
+  std::this_thread::sleep_until(*nextTick_);
+}
+
+double Screen::frameSeconds() {
+  auto now = Clock::now();
+  double seconds = lastFrame_ ? std::chrono::duration<double>(now - *lastFrame_).count()
+                              : std::chrono::duration<double>(period_).count();
+  lastFrame_ = now;
+  return std::min(seconds, 0.25);
+}
+
+}  // namespace mb::render

@@ -1,0 +1,121 @@
+// Screen: the SDL2 window (or an offscreen surface) the UI of every canvas is drawn on, its input, its
+// frame pacing and screenshots. Main thread only (SDL's video calls must stay on one thread).
+//
+// The app's loop:
+//
+//   auto screen = render::Screen::openWindow({.title = "memeboard"});   // or openOffscreen(540, 960)
+//   ui::Input input(engine);
+//   while (!engine.quitRequested()) {
+//     if (!screen->pumpEvents(input)) engine.quit();   // mouse, touch and keys become ui events
+//     engine.frame(screen->frameSeconds());
+//     screen->draw(engine);                  // redraws only when something visible changed
+//     screen->waitForNextFrame();            // sleeps to the next 1/60 s tick
+//   }
+//
+// Drawing. Each draw() builds the draw list of every active canvas of the loaded scenes (lowest
+// sortOrder first), sized to the screen, and compares its signature with the last one drawn: an
+// unchanged screen is not redrawn, so an idle app costs close to nothing. Window exposure and resizes
+// force a redraw.
+//
+// Windows get a hardware renderer when there is one and the software renderer otherwise (Xvfb, the
+// dummy video driver). Offscreen screens render with the software renderer into a surface and need
+// no display at all. Either kind takes screenshots.
+//
+// Opening a screen installs its fonts as the labels' text measurer; closing it puts the approximate
+// measurer back.
+#pragma once
+
+#include <SDL.h>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/engine/engine.h"
+#include "platform/render/fonts.h"
+#include "platform/render/painter.h"
+#include "platform/ui/draw_list.h"
+#include "platform/ui/input.h"
+
+namespace mb::render {
+
+struct WindowConfig {
+  std::string title = "memeboard";
+  int width = 540;
+  int height = 960;
+  bool resizable = true;
+  bool software = false;  // skip the hardware renderer
+  int framesPerSecond = 60;
+};
+
+struct FrameStats {
+  uint64_t drawn = 0;    // frames painted and presented
+  uint64_t skipped = 0;  // frames whose draw list had not changed
+};
+
+class Screen {
+ public:
+  // Null (with the reason in the log) when SDL cannot open a window, e.g. without a display; set
+  // SDL_VIDEODRIVER=dummy or use openOffscreen then.
+  static std::unique_ptr<Screen> openWindow(const WindowConfig& config = {});
+  static std::unique_ptr<Screen> openOffscreen(int width, int height, int framesPerSecond = 60);
+  ~Screen();
+  Screen(const Screen&) = delete;
+  Screen& operator=(const Screen&) = delete;
+
+  int width() const { return width_; }
+  int height() const { return height_; }
+  bool isOffscreen() const { return window_ == nullptr; }
+  std::string rendererName() const;
+
+  // Handles pending window and input events, feeding pointer and key events to `input`. False once
+  // the user closed the window (or the app got a quit event); offscreen screens have no events.
+  bool pumpEvents(ui::Input& input);
+  // Called with false when the window loses focus or is minimised, and true when it comes back.
+  std::function<void(bool)> onFocusChanged;
+
+  // Draws every canvas of the engine if the picture changed; true when it painted.
+  bool draw(engine::Engine& engine);
+  // The next draw() paints even if nothing changed.
+  void invalidate() { dirty_ = true; }
+  // Writes the frame last drawn as a PNG; false (and a log line) on failure.
+  bool screenshot(const std::string& path);
+
+  // Sleeps until the next frame tick; after a stall it starts counting again from now.
+  void waitForNextFrame();
+  // Real seconds since the previous call (the first call: one frame), capped at a quarter second.
+  double frameSeconds();
+
+  // Letterbox colour, behind the canvases.
+  Color background = Color::rgb(0x0b0d12);
+  const FrameStats& stats() const { return stats_; }
+
+ private:
+  Screen() = default;
+  bool start(SDL_Renderer* renderer);
+  void paintAndPresent();
+  void handleWindowEvent(const SDL_WindowEvent& e);
+  void updateSize();
+
+  SDL_Window* window_ = nullptr;
+  SDL_Surface* surface_ = nullptr;  // offscreen target
+  SDL_Renderer* renderer_ = nullptr;
+  bool videoStarted_ = false;
+  std::unique_ptr<Fonts> fonts_;
+  std::unique_ptr<Painter> painter_;
+  int width_ = 0, height_ = 0;
+  ui::DrawList list_;
+  std::optional<uint64_t> shownSignature_;
+  bool dirty_ = true;
+  FrameStats stats_;
+  std::optional<SDL_FingerID> finger_;
+
+  using Clock = std::chrono::steady_clock;
+  std::chrono::nanoseconds period_{16'666'667};
+  std::optional<Clock::time_point> nextTick_;
+  std::optional<Clock::time_point> lastFrame_;
+};
+
+}  // namespace mb::render

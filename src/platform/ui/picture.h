@@ -1,0 +1,31 @@
+// A picture the widgets show: an opaque, shared handle with a pixel size. The pixels belong to the
+// renderer's subclass; the ui only reads the size. Pictures may be created on any thread (loaders run
+// on the caller's thread); they are drawn on the main thread.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+namespace mb::ui {
+
+class Picture {
+ public:
+  Picture(int width, int height);
+  virtual ~Picture() = default;
+  Picture(const Picture&) = delete;
+  Picture& operator=(const Picture&) = delete;
+
+  int width() const { return width_; }
+  int height() const { return height_; }
+  // Unique for the life of the process, so caches can key on it.
+  uint64_t id() const { return id_; }
+
+ private:
+  int width_;
+  int height_;
+  uint64_t id_;
+};
+
+using PictureRef = std::shared_ptr<const Picture>;
+
+}  // namespace mb::ui
