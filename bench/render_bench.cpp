@@ -54,6 +54,10 @@ BENCHMARK(BM_RenderPage12Tiles)->Unit(benchmark::kMillisecond);
 void BM_IdleScreenCpu(benchmark::State& state) {
   Gallery gallery(540, 960);
   if (auto* toggle = gallery.engine.find("Canvas/Header/ShineToggle")) gallery.input.tap(*toggle);
+  for (int i = 0; i < 60; ++i) {  // the switch's knob slides over
+    gallery.engine.frame(1.0 / 60);
+    gallery.screen->draw(gallery.engine);
+  }
   for (auto _ : state) {
     double cpu0 = processCpuSeconds();
     auto wall0 = std::chrono::steady_clock::now();

@@ -28,13 +28,13 @@ bool Image::hitTest(Vec2 local, Vec2 size) const {
 }
 
 void Image::draw(DrawBuilder& out, const NodeGeometry& where) const {
-  ShapeSpec spec;
-  spec.picture = picture_;
-  spec.kind = shape_;
-  spec.cornerRadius = cornerRadius_;
-  spec.ringThickness = ringThickness_;
-  spec.fill = fill_;
-  drawShape(out, spec, pictureRect(where.size), where.toScreen, drawColor());
+  ShapeStyle style;
+  style.picture = picture_;
+  style.kind = shape_;
+  style.cornerRadius = cornerRadius_;
+  style.ringThickness = ringThickness_;
+  style.fill = fill_;
+  drawShape(out, style, pictureRect(where.size), where.toScreen, drawColor());
 }
 
 }  // namespace mb::ui

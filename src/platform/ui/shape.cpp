@@ -176,7 +176,7 @@ std::vector<Vec2> roundedOutline(const Rect& r, float radius, int segmentsPerCor
   return out;
 }
 
-void drawShape(DrawBuilder& out, const ShapeSpec& spec, const Rect& unsnapped, const Affine& toScreen, Color color) {
+void drawShape(DrawBuilder& out, const ShapeStyle& style, const Rect& unsnapped, const Affine& toScreen, Color color) {
   if (unsnapped.empty() || color.a <= 0) return;
   Vec2 px = axisScale(toScreen);
   if (px.x <= 0 || px.y <= 0) return;
@@ -184,10 +184,10 @@ void drawShape(DrawBuilder& out, const ShapeSpec& spec, const Rect& unsnapped, c
   if (local.empty()) return;
   std::vector<Piece> pieces;
   Mask mask;
-  if (spec.picture) {
+  if (style.picture) {
     pieces.push_back({local});
-  } else if (spec.kind == ShapeKind::Rectangle) {
-    float radius = std::clamp(spec.cornerRadius, 0.f, std::min(local.w, local.h) * 0.5f);
+  } else if (style.kind == ShapeKind::Rectangle) {
+    float radius = std::clamp(style.cornerRadius, 0.f, std::min(local.w, local.h) * 0.5f);
     int radiusPx = static_cast<int>(std::lround(radius * std::min(px.x, px.y)));
     if (radiusPx >= 1) {
       mask = {MaskShape::Disc, 2 * radiusPx, 2 * radiusPx, 0};
@@ -199,21 +199,21 @@ void drawShape(DrawBuilder& out, const ShapeSpec& spec, const Rect& unsnapped, c
   } else {
     int w = std::max(1, static_cast<int>(std::lround(local.w * px.x)));
     int h = std::max(1, static_cast<int>(std::lround(local.h * px.y)));
-    int thickness = spec.kind == ShapeKind::Ring
-                        ? std::max(1, static_cast<int>(std::lround(spec.ringThickness * std::min(px.x, px.y))))
+    int thickness = style.kind == ShapeKind::Ring
+                        ? std::max(1, static_cast<int>(std::lround(style.ringThickness * std::min(px.x, px.y))))
                         : 0;
-    mask = {spec.kind == ShapeKind::Ring ? MaskShape::Ring : MaskShape::Ellipse, w, h, thickness};
+    mask = {style.kind == ShapeKind::Ring ? MaskShape::Ring : MaskShape::Ellipse, w, h, thickness};
     pieces.push_back({local});
   }
 
-  if (!spec.fill) {
-    for (const auto& p : pieces) emit(out, p, corners(p.local), toScreen, color, spec.picture, mask);
+  if (!style.fill) {
+    for (const auto& p : pieces) emit(out, p, corners(p.local), toScreen, color, style.picture, mask);
     return;
   }
-  for (const auto& unit : fillRegion(*spec.fill)) {
+  for (const auto& unit : fillRegion(*style.fill)) {
     std::vector<Vec2> region;
     for (Vec2 q : unit) region.push_back({local.x + q.x * local.w, local.y + q.y * local.h});
-    for (const auto& p : pieces) emit(out, p, clipConvex(corners(p.local), region), toScreen, color, spec.picture, mask);
+    for (const auto& p : pieces) emit(out, p, clipConvex(corners(p.local), region), toScreen, color, style.picture, mask);
   }
 }
 

@@ -24,7 +24,7 @@ struct FillSpec {
 
 enum class ShapeKind { Rectangle, Ellipse, Ring };
 
-struct ShapeSpec {
+struct ShapeStyle {
   PictureRef picture;  // when set, drawn over the rectangle and `kind` is ignored
   ShapeKind kind = ShapeKind::Rectangle;
   float cornerRadius = 0;   // rectangles, local units
@@ -33,7 +33,7 @@ struct ShapeSpec {
 };
 
 // Draws the shape into `local` (local units, y up), mapped to the screen by `toScreen`.
-void drawShape(DrawBuilder& out, const ShapeSpec& spec, const Rect& local, const Affine& toScreen, Color color);
+void drawShape(DrawBuilder& out, const ShapeStyle& style, const Rect& local, const Affine& toScreen, Color color);
 
 // The filled part of a unit square (y up) as convex polygons; empty when nothing is filled.
 std::vector<std::vector<Vec2>> fillRegion(const FillSpec& fill);

@@ -127,13 +127,13 @@ void buildHeader(Engine& e, SceneObject& root) {
 
 // ---- tiles
 
-struct TileSpec {
+struct TileContent {
   const char* title;
   const char* sample;
   unsigned color;
 };
 
-const TileSpec kTiles[12] = {
+const TileContent kTiles[12] = {
     {"English", "Hello!", 0xe53935},      {"Ti\u1ebfng Vi\u1ec7t", "Xin ch\u00e0o", 0xd81b60},
     {"T\u00fcrk\u00e7e", "G\u00fcnayd\u0131n", 0x8e24aa},
     {"\u0420\u0443\u0441\u0441\u043a\u0438\u0439", "\u041f\u0440\u0438\u0432\u0435\u0442", 0x5e35b1},
@@ -184,8 +184,8 @@ void buildSlider(Engine& e, SceneObject& tile, SceneObject& valueLabel) {
 }
 
 void buildTile(Engine& e, SceneObject& grid, int n) {
-  const TileSpec& spec = kTiles[n - 1];
-  Color color = Color::rgb(spec.color);
+  const TileContent& content = kTiles[n - 1];
+  Color color = Color::rgb(content.color);
   auto& tile = e.create("Tile" + std::to_string(n), &grid);
   tile.rect().size = {kTileW, kTileH};
   rounded(tile, color, 40);
@@ -195,10 +195,10 @@ void buildTile(Engine& e, SceneObject& grid, int n) {
   auto& badge = at(e, tile, "Number", 50, 50, 56, 56);
   badge.add<ui::Image>(Color{1, 1, 1, 0.2f}).setShape(ui::ShapeKind::Ellipse);
   text(fill(e, badge, "Label"), std::to_string(n), 28, kInk, ui::Alignment::Center, true);
-  text(at(e, tile, "Title", 196, 50, 200, 48), spec.title, 30, Color{1, 1, 1, 0.88f}, ui::Alignment::Left);
+  text(at(e, tile, "Title", 196, 50, 200, 48), content.title, 30, Color{1, 1, 1, 0.88f}, ui::Alignment::Left);
 
   auto& sample = at(e, tile, "Sample", 160, 146, 288, 120);
-  auto& label = n == 10 ? sample.add<ui::RichLabel>(spec.sample) : sample.add<ui::Label>(spec.sample);
+  auto& label = n == 10 ? sample.add<ui::RichLabel>(content.sample) : sample.add<ui::Label>(content.sample);
   label.setColor(kInk);
   label.setBold(n != 10);
   label.setBestFit(26, 58);
