@@ -10,6 +10,7 @@ const char* usage() {
          "  --headless            run on a virtual clock with no window and no sound device\n"
          "  --script FILE         run an automation script (- reads stdin); exits non-zero on failure\n"
          "  --data-dir DIR        app data folder (default $XDG_DATA_HOME/memeboard)\n"
+         "  --download-dir DIR    download folder for saved sounds (default: the XDG download folder)\n"
          "  --demo ui             open the widget gallery\n"
          "  --screenshot FILE     write a PNG of the last frame when the run ends\n"
          "  --frame-step SECONDS  headless frame step (default 1/60)\n"
@@ -38,6 +39,8 @@ std::optional<Options> parseOptions(int argc, char** argv, std::string& error) {
       if (!value(o.script)) return std::nullopt;
     } else if (arg == "--data-dir") {
       if (!value(o.dataDir)) return std::nullopt;
+    } else if (arg == "--download-dir") {
+      if (!value(o.downloadDir)) return std::nullopt;
     } else if (arg == "--demo") {
       if (!value(o.demo)) return std::nullopt;
       if (o.demo != "ui") return error = "unknown demo: " + o.demo, std::nullopt;

@@ -12,6 +12,7 @@ struct Options {
   bool headless = false;
   std::string script;      // automation script file, "-" for stdin
   std::string dataDir;     // app data folder; empty = the XDG default
+  std::string downloadDir; // public download folder; empty = the XDG download folder
   std::string demo;        // "ui" opens the widget gallery instead of the app
   std::string screenshot;  // PNG written after the run (headless) or on quit
   double frameStep = 1.0 / 60;

@@ -12,6 +12,7 @@
 #include "platform/engine/engine.h"
 #include "platform/net/http_client.h"
 #include "platform/net/reachability.h"
+#include "platform/os/os.h"
 #include "platform/store/files.h"
 #include "platform/store/log.h"
 #include "platform/store/prefs.h"
@@ -36,6 +37,7 @@ bool openDataDir(const Options& options) {
     return false;
   }
   if (auto st = log::openFile(dir / log::kFileName); !st) log::warning("no log file: " + st.error());
+  if (!options.downloadDir.empty()) os::setDownloadDirectory(options.downloadDir);
   return true;
 }
 

@@ -1,0 +1,18 @@
+#!/usr/bin/env bash
+# Runs the app headless on a script with a fresh data folder.
+#   run-script.sh APP SCRIPT                 passes when the script succeeds
+#   run-script.sh APP SCRIPT EXPECTED_ERROR  passes when the app exits 1 printing exactly that failure line
+set -uo pipefail
+dir=$(mktemp -d)
+trap 'rm -rf "$dir"' EXIT
+"$1" --headless --data-dir "$dir/data" --download-dir "$dir/Downloads" --script "$2" 2> "$dir/stderr"
+status=$?
+if [ $# -lt 3 ]; then
+  [ $status -eq 0 ] || cat "$dir/stderr" >&2
+  exit $status
+fi
+if [ $status -ne 1 ] || ! grep -qxF "script failed: $3" "$dir/stderr"; then
+  echo "expected exit 1 with 'script failed: $3', got exit $status:" >&2
+  cat "$dir/stderr" >&2
+  exit 1
+fi
