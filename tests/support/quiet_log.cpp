@@ -1,4 +1,4 @@
-// Keeps this test program's log lines off stderr; tests read them back through the log's tail.
+// Keeps every test program's log lines off stderr; tests read them back through the log's tail.
 #include <gtest/gtest.h>
 
 #include "platform/store/log.h"
