@@ -1,5 +1,6 @@
 #include "localization/custom_localization.h"
 
+#include <algorithm>
 #include <charconv>
 
 #include "localization/language_font_table.h"
@@ -26,6 +27,11 @@ Event<LanguageType> CustomLocalization::UpdateLanguageEvent;
 std::vector<LocalizingT> CustomLocalization::m_LocalizingData;
 
 namespace {
+
+// The parser also takes several top-level elements; a well-formed document holds exactly one.
+bool hasOneRootElement(const std::vector<store::XmlNode>& top) {
+  return std::count_if(top.begin(), top.end(), [](const store::XmlNode& node) { return node.isElement(); }) == 1;
+}
 
 // Fills `data` from `dictionary`; an error text stops the load where it arose.
 std::optional<std::string> buildLanguageMaps() {
@@ -59,11 +65,13 @@ void CustomLocalization::Load() {
 bool CustomLocalization::LoadXML(std::string_view xmlString) {
   if (xmlString.empty()) return false;
   auto document = store::XmlDocument::parse(xmlString);
-  if (!document) {
-    log::error("the language table is not well-formed XML: " + document.error());
+  std::vector<store::XmlNode> top;
+  if (document) top = document->children();
+  if (!document || !hasOneRootElement(top)) {
+    log::error("the language table is not well-formed XML: " +
+               (document ? std::string("it needs exactly one root element") : document.error()));
     return false;
   }
-  std::vector<store::XmlNode> top = document->children();
   if (top.size() < 2) return false;
   const store::XmlNode& table = top[1];
   if (table.childCount() < 2) return false;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 
 #include "localization/color_markup.h"
 #include "startup/app_environment.h"
@@ -89,8 +90,13 @@ TEST_F(LocalizationTest, BrokenTablesStopTheLoadWithoutSelectingALanguage) {
     const char* name;
     std::string xml;
   };
+  // Loads as it stands; the parser alone would also take it behind a second root element.
+  const std::string loadable = table(kHeader + R"(<r key="a"><c>A</c></r>)");
+  ASSERT_TRUE(CustomLocalization::LoadXML(loadable));
   const Case cases[] = {
       {"not well-formed", std::string(kDecl) + "<table><r key=\"KEY\"><c>English</c></r><r>"},
+      {"two root elements", "<first/>" + loadable.substr(strlen(kDecl))},
+      {"no root element", std::string(kDecl) + "<!-- only a comment -->"},
       {"no KEY row", table(R"(<r key="a"><c>A</c></r><r key="b"><c>B</c></r>)")},
       {"unknown header", table(R"(<r key="KEY"><c>Klingon</c></r><r key="a"><c>A</c></r>)")},
       {"more columns than the header", table(R"(<r key="KEY"><c>English</c></r><r key="a"><c>A</c><c>B</c></r>)")},

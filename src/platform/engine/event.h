@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -15,27 +16,37 @@ class Event {
   using Id = uint64_t;
 
   Id subscribe(Handler handler) {
-    handlers_.push_back({++lastId_, std::move(handler)});
+    handlers_.push_back(std::make_shared<Entry>(Entry{++lastId_, std::move(handler)}));
     return lastId_;
   }
   void unsubscribe(Id id) {
-    std::erase_if(handlers_, [id](const Entry& e) { return e.id == id; });
+    std::erase_if(handlers_, [id](const auto& e) {
+      if (e->id != id) return false;
+      e->live = false;
+      return true;
+    });
   }
-  void clear() { handlers_.clear(); }
+  void clear() {
+    for (auto& e : handlers_) e->live = false;
+    handlers_.clear();
+  }
   bool hasSubscribers() const { return !handlers_.empty(); }
 
-  // Handlers may subscribe or unsubscribe while the event is raised; they see the next raise.
+  // Handlers added while the event is raised first hear the next raise; a handler removed while it
+  // is raised (its owner destroyed by an earlier handler, say) is not called.
   void operator()(Args... args) const {
     auto snapshot = handlers_;
-    for (auto& e : snapshot) e.handler(args...);
+    for (auto& e : snapshot)
+      if (e->live) e->handler(args...);
   }
 
  private:
   struct Entry {
     Id id;
     Handler handler;
+    bool live = true;
   };
-  std::vector<Entry> handlers_;
+  std::vector<std::shared_ptr<Entry>> handlers_;
   Id lastId_ = 0;
 };
 
