@@ -24,6 +24,8 @@ constexpr const char* kDocumentsPrefix = "content://com.android.externalstorage.
 constexpr const char* kSoundFolderDocument =
     "content://com.android.externalstorage.documents/document/primary%3ADownload%2FSound";
 constexpr const char* kPrimaryStorage = "/storage/emulated/0/";
+// Uri.fromFile leaves Uri.encode's other unreserved marks and the path's slashes as they are.
+constexpr std::string_view kFilePathKeeps = "/!'()*";
 
 // Percent-encodes every byte but ASCII letters, digits, "-", "_", ".", "~" and the characters of `keep`.
 std::string uriEscape(std::string_view text, std::string_view keep = {}) {
@@ -86,7 +88,7 @@ void SaveSoundOptimize::OpenFolderNative(const std::string& folderPath) {
 bool SaveSoundOptimize::TryOpenWithFileUri(const std::string& path) {
   os::Intent intent;
   intent.action = kActionView;
-  intent.data = "file://" + uriEscape(path, "/");
+  intent.data = "file://" + uriEscape(path, kFilePathKeeps);
   intent.type = "resource/folder";
   intent.flags |= os::kFlagActivityNewTask;
   for (const char* package : kFileManagers) {

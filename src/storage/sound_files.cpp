@@ -70,6 +70,7 @@ SaveOutcome SaveSoundOptimize::SaveFile(const std::string& filename, const audio
   log::error((isDownloadUrl ? "SAVE: isDownloadUrl - " : "SAVE: NOTisDownloadUrl - ") + outcome.path);
   if (auto reason = unsafeNameReason(name)) return failed(std::move(outcome), *reason);
 
+  // A folder that cannot be made is reported like a failed write, through the outcome, as nothing here throws.
   if (store::Status created = files::createDirectories(fs::path(outcome.path).parent_path()); !created)
     return failed(std::move(outcome), created.error());
   log::info("SAVE: CreateDirectory - " + outcome.path);
@@ -78,9 +79,11 @@ SaveOutcome SaveSoundOptimize::SaveFile(const std::string& filename, const audio
   const WavBuffer wav = GetWav(*clip, trim);
   log::info("SAVE: GetWav - byte[" + std::to_string(wav.buffer.size()) + "]");
 
-  log::info("SAVE: FileStream, BinaryWriter - " + outcome.path + " - " + std::to_string(wav.length) + " bytes");
+  // Opening and writing are one step (a temp file renamed over the target), so the open line follows the
+  // write: a file that could not be made never claims to be open.
   if (store::Status written = files::replaceAtomically(outcome.path, {wav.buffer.data(), wav.length}); !written)
     return failed(std::move(outcome), written.error());
+  log::info("SAVE: FileStream, BinaryWriter - " + outcome.path + " - " + std::to_string(wav.length) + " bytes");
   log::info("SAVE: Writer - " + std::to_string(wav.length) + " bytes written");
 
   log::info("SAVE: " + outcome.path);

@@ -67,6 +67,12 @@ TEST_F(PhoneFolders, FirstFileManagerOpensTheFolderOnTheFirstTry) {
   EXPECT_FALSE(env_.logged("TryOpenWithContentUri: success - False"));
 }
 
+TEST_F(PhoneFolders, FileUriIsEncodedAsUriFromFileDoes) {
+  SaveSoundOptimize::TryOpenWithFileUri("/storage/emulated/0/Download/Sound (1)/it's*!~");
+  ASSERT_FALSE(phone_.activityStarts.empty());
+  EXPECT_EQ(phone_.activityStarts[0].data, "file:///storage/emulated/0/Download/Sound%20(1)/it's*!~");
+}
+
 TEST_F(PhoneFolders, FileManagersAreTriedInOrder) {
   phone_.acceptActivity = [](const os::Intent& i) { return i.package == "com.huawei.filemanager"; };
   EXPECT_TRUE(SaveSoundOptimize::TryOpenWithFileUri(folder_));

@@ -47,6 +47,9 @@ TEST_F(Save, UserSaveLandsInTheSoundFolderOfTheDownloads) {
   EXPECT_EQ(fileBytes(expected), wavBytes(clip_));
   EXPECT_TRUE(env_.logged("SAVE: NOTisDownloadUrl - " + saved.path));
   EXPECT_TRUE(env_.logged("SAVE: CreateDirectory - " + saved.path));
+  EXPECT_TRUE(loggedStartingWith(env_, "SAVE: GetWav - "));
+  EXPECT_TRUE(loggedStartingWith(env_, "SAVE: FileStream, BinaryWriter - " + saved.path + " - "));
+  EXPECT_TRUE(loggedStartingWith(env_, "SAVE: Writer - "));
   EXPECT_TRUE(env_.logged("SAVE: " + saved.path));
   EXPECT_EQ(SaveSoundOptimize::GetSoundFolderPath(), (env_.downloads() / "Sound").string());
 }
@@ -100,6 +103,8 @@ TEST_F(Save, FailedWriteIsReportedAndLeavesNoPartialFile) {
   const SaveOutcome saved = SaveSoundOptimize::SaveFile("Sound/taken", clip_, false, false);
   EXPECT_FALSE(saved.written());
   EXPECT_TRUE(loggedStartingWith(env_, "SAVE: Exception - "));
+  EXPECT_FALSE(loggedStartingWith(env_, "SAVE: FileStream, BinaryWriter - ")) << "the file never opened";
+  EXPECT_FALSE(loggedStartingWith(env_, "SAVE: Writer - "));
   EXPECT_TRUE(fs::is_directory(saved.path));
   EXPECT_EQ(env_.filesUnder(env_.downloads()), 0u);
 }

@@ -1,4 +1,4 @@
-// The XDG download folder, as xdg-user-dir finds it. Thread-safe (reads the environment and one file).
+// The XDG download folder of the user-dirs settings. Thread-safe (reads the environment and one file).
 #pragma once
 
 #include <filesystem>
