@@ -1,5 +1,10 @@
 #include "menus/feedback_mail.h"
 
+#include <sys/utsname.h>
+
+#include "menus/app_links.h"
+#include "startup/app_version.h"
+
 namespace mb {
 
 namespace {
@@ -23,6 +28,16 @@ std::string MyEscapeURL(std::string_view text) {
     }
   }
   return out;
+}
+
+FeedbackDevice ThisDevice() {
+  FeedbackDevice device{AppPackageId(), kAppVersion, "", ""};
+  utsname system{};
+  if (::uname(&system) == 0) {
+    device.deviceModel = std::string(system.sysname) + " " + system.machine;
+    device.deviceName = system.nodename;
+  }
+  return device;
 }
 
 std::string FeedbackMailUrl(std::string_view supportAddress, const FeedbackDevice& device) {

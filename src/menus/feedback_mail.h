@@ -1,5 +1,5 @@
-// The feedback e-mail of the main menu: MyEscapeURL and the "mailto:" link it is built into.
-// Pure functions of text; any thread.
+// The feedback e-mail of the main menu: MyEscapeURL, the device lines and the "mailto:" link they are
+// built into. Any thread.
 #pragma once
 
 #include <string>
@@ -17,6 +17,10 @@ struct FeedbackDevice {
   std::string deviceModel;
   std::string deviceName;
 };
+
+// This app on this machine: the package id of the deployment settings, the running version, and the
+// system's name and hardware as the model and its host name as the device name.
+FeedbackDevice ThisDevice();
 
 // "mailto:" + address + "?subject=" + escaped subject + "&body=" + escaped body.
 std::string FeedbackMailUrl(std::string_view supportAddress, const FeedbackDevice& device);

@@ -1,34 +1,82 @@
 // PopupScreen: the hub of the main scene, reachable as PopupScreen::Instance while the main scene
-// lives. For now it offers the shared notice popup; the rest of the hub grows here.
+// lives. It sets the screen up on its first frame (coin label, all-memes view, the daily bonus when one
+// is due, the grid, the banners, the start-up ads, the version label), keeps the coin label on the wallet,
+// and offers the shared notice popup, the side menu, the all-memes / favourites switch, the feedback
+// e-mail and the buttons that open the other popups of the main scene.
+//
+// Banner rule: opening a popup hides the mediation banner and shows the rectangle banner (logged as
+// "show rectangle " at error level); each popup restores them when it closes itself.
+//
+// The objects are authored with the scene; a missing one is a fault of the screen and its step is skipped.
 // Main thread only.
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "platform/engine/engine.h"
+#include "platform/engine/event.h"
+#include "platform/ui/button.h"
+#include "platform/ui/label.h"
+#include "platform/ui/side_menu.h"
 
 namespace mb {
 
+class MemeGridGen;
 class PopupNotification;
 
 class PopupScreen : public engine::Component {
  public:
   static inline PopupScreen* Instance = nullptr;
 
-  PopupNotification* popupNotification = nullptr;  // the notice popup, authored with the scene
-  engine::SceneObject* PopupRate = nullptr;         // the rating popup; absent until it is authored
+  MemeGridGen* memes = nullptr;
+  ui::Label* CoinTxt = nullptr;
+  ui::SideMenu* SlideMenu = nullptr;
+  ui::Toggle* FavAndHomeToggle = nullptr;     // off: all memes, on: favourites
+  engine::SceneObject* Background = nullptr;  // the backdrop while the side menu is open
+  engine::SceneObject* DailyBonusObj = nullptr;
+  engine::SceneObject* PopupRate = nullptr;
+  engine::SceneObject* PopupSetting = nullptr;
+  engine::SceneObject* OutOfCoinObj = nullptr;
+  engine::SceneObject* PopupLanguge = nullptr;
+  PopupNotification* popupNotification = nullptr;
+  engine::SceneObject* RATE = nullptr;  // menu entries hidden when the hub starts
+  engine::SceneObject* MOREGAME = nullptr;
+  ui::Label* VersionTxt = nullptr;
+  // Store package ids of the cross-promotion buttons, in button order.
+  std::vector<std::string> crossPromotionPackages;
 
+  void OnInitScreen();
   // The shared notice: callers pass localized texts (as a rule "no_connection_title", "no_connection").
   void ShowNotification(const std::string& title, const std::string& message);
+
+  void OnMenuBtnClick();
+  void OnCloseMenuBtnClick();
+  void OnChangeToggle();
+  void OnCoinBtnClick();
+  void OnDailyBonusBtnClick();
+  void OnSettingBtnClick();
   // Opens the rating popup unless the user has already rated.
   void OnReviewFeedBackBtnClick();
+  void OnContactWithUSBtnClick() { SupportButton(); }
+  // Composes the feedback e-mail and hands it to the platform's URL opener.
+  void SupportButton();
+  void OnLangugeBtnClick();
+  void OnDownloadFolderBtnClick();
+  void OnFolderByURLBtnClick();
+  void OnMOREGAMEBtnClick();
+  void OnPrivacyBtnClick();
+  // The store page of crossPromotionPackages[index].
+  void OnCrossPromotionBtnClick(size_t index);
+  void OnCoinsChanged(int coins);
 
  protected:
   void awake() override;
+  void start() override;
   void onDestroy() override;
 
  private:
-  static void ShowPopupBanners();
+  Event<int>::Id coinsSubscription_ = 0;  // 0: none (event ids start at 1)
 };
 
 }  // namespace mb

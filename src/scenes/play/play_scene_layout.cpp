@@ -1,10 +1,12 @@
 #include "scenes/play/play_scene_layout.h"
 
-#include "menus/popup_notification.h"
-#include "menus/popup_screen.h"
 #include "platform/ui/canvas.h"
+#include "scenes/loading/loading_popups.h"
 #include "scenes/loading/scene_kit.h"
 #include "scenes/loading/theme.h"
+#include "scenes/play/play_scene_parts.h"
+#include "scenes/play/soundboard_screen.h"
+#include "scenes/popups/save_popups.h"
 
 namespace mb {
 
@@ -12,26 +14,43 @@ namespace {
 
 namespace theme = scenes::theme;
 
-PopupNotification& buildNotice(engine::SceneObject& canvas) {
-  auto parts = scenes::popup(canvas, "PopupNotification", {900, 700}, theme::dim, theme::card, theme::popupCorner);
-  auto& notice = parts.popup.add<PopupNotification>();
-  auto& panel = parts.panel.object();
-  notice.TitleTxt = &scenes::label(panel, "TitleTxt", {800, 120}, {0, 230}, {theme::titleSize, theme::ink, true});
-  notice.MessageTxt = &scenes::label(panel, "MessageTxt", {800, 260}, {0, 30}, {theme::bodySize, theme::muted});
-  auto ok = scenes::primaryButton(panel, "CloseBtn", {420, 140}, {0, -230});
-  scenes::localized(ok.caption).setKey("button_ok");
-  ok.button.addClickListener([&notice] { notice.OnCloseBtnClick(); });
-  return notice;
+// The popups in drawing order: a popup opened from another one (the out-of-coin offer from the save popup,
+// a notice from anywhere) comes later, so it is drawn on top.
+void buildPopups(engine::SceneObject& layer, PopupScreen& hub, MemeGridGen& grid, btnSoundEffect& sounds) {
+  hub.DailyBonusObj = &scenes::buildPopupDailyBonus(layer).object();
+
+  PopupSave& save = scenes::buildPopupSave(layer);
+  PopupToast& toast = scenes::buildPopupToast(layer);
+  save.grid = &grid;
+  grid.PopupSave = &save.object();
+  grid.PopupToast = &toast.object();
+
+  SettingManager& settings = scenes::buildPopupSetting(layer);
+  settings.source = sounds.audioSource;
+  hub.PopupSetting = &settings.object();
+  hub.PopupRate = &scenes::buildPopupRate(layer).object();
+
+  hub.OutOfCoinObj = &scenes::buildPopupOutOfCoin(layer).object();
+  save.OutOfCoinObj = hub.OutOfCoinObj;
+
+  hub.PopupLanguge = &scenes::buildLanguagePicker(layer).object();
+  hub.popupNotification = &scenes::buildNotice(layer);
 }
 
 void buildPlayScene(engine::Engine& e) {
-  auto& canvas = e.create("PlayCanvas");
+  scenes::buildSoundPlayer(e);
+  engine::SceneObject& canvas = e.create("PlayCanvas");
   canvas.add<ui::Canvas>();
   scenes::stretched(canvas, "Background").add<ui::Image>(theme::background);
-  auto& header = scenes::label(canvas, "Header", {900, 140}, {0, 860}, {84, Color::rgb(0xffffff), true});
-  scenes::localized(header).setKey("app_name");
-  auto& hub = canvas.add<PopupScreen>();
-  hub.popupNotification = &buildNotice(canvas);
+  btnSoundEffect& sounds = scenes::buildInterfaceSounds(canvas);
+  MemeGridGen& grid = buildSoundboardScreen(canvas);
+
+  engine::SceneObject& layer = scenes::stretched(canvas, "PopupScreen");
+  PopupScreen& hub = layer.add<PopupScreen>();
+  hub.memes = &grid;
+  scenes::buildHubHeader(layer, hub);
+  scenes::buildSideMenu(layer, hub);
+  buildPopups(layer, hub, grid, sounds);
 }
 
 }  // namespace

@@ -1,14 +1,18 @@
 #include "scenes/play/soundboard_screen.h"
 
+#include <algorithm>
+
 #include "ads/advertisement_manager.h"
+#include "menus/popup_screen.h"
+#include "platform/ui/canvas.h"
 #include "platform/ui/layout.h"
+#include "platform/ui/scroll_view.h"
 #include "playback/playback_controls.h"
 #include "scenes/loading/scene_kit.h"
 #include "scenes/loading/theme.h"
 #include "scenes/templates/meme_tiles.h"
 #include "soundboard/image_effect.h"
 #include "soundboard/swipe_controller.h"
-#include "startup/main_use_info.h"
 
 namespace mb {
 
@@ -20,30 +24,60 @@ using scenes::LabelStyle;
 constexpr Vec2 kGridArea{1044, 5 * scenes::kTileSize.y + 4 * scenes::kTileSpacing.y + 24};
 constexpr float kGridY = 40;
 const Color kOverlay = Color::rgb(0x1b1035, 0.92f);
+constexpr float kPageRowWidth = 760;
+constexpr float kPageButton = 96;  // the page number template's width
+constexpr float kPageSpacing = 8;
+const Color kModeOn = theme::accent;
+const Color kModeOff = theme::chip;
 
-// Starts the grid once the scene is up, and keeps the coin counter on the wallet.
+// The hub of the main scene starts the grid in its set-up; a screen built without a hub that owns the
+// grid (a bench or a test of the screen alone) starts it on its own first frame.
 class SoundboardScreen : public engine::Component {
  public:
   MemeGridGen* grid = nullptr;
-  ui::Label* coins = nullptr;
 
  protected:
   void start() override {
-    auto& wallet = MainUseInfo::Instance();
-    showCoins(wallet.Coins());
-    subscription_ = wallet.OnCoinsChanged.subscribe([this](int balance) { showCoins(balance); });
-    grid->OnInitMeme();
+    PopupScreen* hub = PopupScreen::Instance;
+    if (!hub || hub->memes != grid) grid->OnInitMeme();
   }
-  void onDestroy() override {
-    if (auto* wallet = MainUseInfo::Existing()) wallet->OnCoinsChanged.unsubscribe(subscription_);
+};
+
+// Keeps the current page's number in view when the row is longer than the pager: the row scrolls in
+// step with the page, first page at the left edge, last at the right. Between page changes the user may
+// drag the row freely.
+class PageRowFollower : public engine::Component {
+ public:
+  SwipeController* pager = nullptr;
+  ui::ScrollView* scroll = nullptr;
+
+ protected:
+  void lateUpdate() override {
+    const int count = static_cast<int>(pager->pageNumberButtons.size());
+    if (count == shownCount_ && pager->curPage == shownPage_) return;
+    shownCount_ = count;
+    shownPage_ = pager->curPage;
+    const float needed = static_cast<float>(count) * (kPageButton + kPageSpacing) - kPageSpacing;
+    scroll->content()->rect().size.x = std::max(kPageRowWidth, needed);
+    const float along = count > 1 ? static_cast<float>(shownPage_ - 1) / static_cast<float>(count - 1) : 0.f;
+    scroll->setNormalizedPosition({along, 0});
   }
 
  private:
-  void showCoins(int balance) {
-    if (coins) coins->setText(std::to_string(balance));
-  }
-  Event<int>::Id subscription_{};
+  int shownCount_ = -1;
+  int shownPage_ = -1;
 };
+
+// A tab asks for the view through the hub's switch when there is one, so both always agree.
+void switchView(MemeGridGen& grid, bool favourites) {
+  if (PopupScreen* hub = PopupScreen::Instance; hub && hub->FavAndHomeToggle) {
+    hub->FavAndHomeToggle->setIsOn(favourites);
+    return;
+  }
+  auto* g = &grid;
+  AdvertisementManager::Instance().ShowInterstitial(
+      [g, favourites] { favourites ? g->ShowFavouriteMemes() : g->ShowAllMemes(); }, {}, {});
+}
 
 ui::Button& tab(engine::SceneObject& row, const char* name, float x, const char* key) {
   auto parts = scenes::button(row, name, {330, 104}, {x, 0}, theme::track, {42, Color::rgb(0xffffff), true}, 52);
@@ -57,17 +91,12 @@ void buildTabs(engine::SceneObject& canvas, MemeGridGen& grid) {
   grid.showFav = &tab(row, "ShowFav", 0, "tab_favourites");
   grid.settingBtn = &tab(row, "SettingBtn", 350, "tab_settings");
   auto* g = &grid;
-  grid.ShowAll->addClickListener(
-      [g] { AdvertisementManager::Instance().ShowInterstitial([g] { g->ShowAllMemes(); }, {}, {}); });
-  grid.showFav->addClickListener(
-      [g] { AdvertisementManager::Instance().ShowInterstitial([g] { g->ShowFavouriteMemes(); }, {}, {}); });
-  grid.settingBtn->addClickListener([g] { g->ShowSettings(); });
-}
-
-void buildCoinCounter(engine::SceneObject& canvas, SoundboardScreen& screen) {
-  auto& chip = scenes::panel(canvas, "CoinCounter", {230, 84}, {400, 860}, theme::track, 42);
-  scenes::circle(chip.object(), "CoinImg", 60, {-78, 0}, theme::accent);
-  screen.coins = &scenes::label(chip.object(), "CoinTxt", {140, 80}, {30, 0}, {44, theme::accent, true});
+  grid.ShowAll->addClickListener([g] { switchView(*g, false); });
+  grid.showFav->addClickListener([g] { switchView(*g, true); });
+  // The settings open as a popup over the page, so the tabs keep showing the view beneath.
+  grid.settingBtn->addClickListener([] {
+    if (PopupScreen* hub = PopupScreen::Instance) hub->OnSettingBtnClick();
+  });
 }
 
 engine::SceneObject& buildGridArea(engine::SceneObject& canvas, MemeGridGen& grid) {
@@ -87,8 +116,12 @@ engine::SceneObject& buildGridArea(engine::SceneObject& canvas, MemeGridGen& gri
 void buildLockedOverlay(engine::SceneObject& area, MemeGridGen& grid) {
   auto& overlay = scenes::panel(area, "PopupReward", kGridArea, {}, kOverlay, 40);
   auto& o = overlay.object();
-  scenes::circle(o, "LockBadge", 220, {0, 300}, theme::accent);
-  scenes::label(o, "LockGlyph", {220, 220}, {0, 300}, {120, theme::ink, true}).setText("?");
+  auto& badge = scenes::circle(o, "LockBadge", 220, {0, 300}, theme::accent).object();
+  auto& shackle = scenes::circle(badge, "Shackle", 96, {0, 26}, theme::ink);
+  shackle.setShape(ui::ShapeKind::Ring);
+  shackle.setRingThickness(16);
+  scenes::panel(badge, "Body", {124, 92}, {0, -24}, theme::ink, 18);
+  scenes::circle(badge, "Keyhole", 24, {0, -20}, theme::accent);
   scenes::localized(scenes::label(o, "Title", {900, 110}, {0, 110}, {theme::titleSize, Color::rgb(0xffffff), true}))
       .setKey("page_locked_title");
   scenes::localized(scenes::richLabel(o, "Message", {880, 200}, {0, -40}, {theme::bodySize, theme::softText}))
@@ -119,8 +152,9 @@ void buildEmptyFavourites(engine::SceneObject& area, MemeGridGen& grid) {
   header.add<ui::LayoutElement>().ignoreLayout = true;
   scenes::localized(scenes::label(header, "Title", {1000, 90}, {0, 60}, {60, theme::accent, true}))
       .setKey("empty_favourites_title");
-  scenes::localized(scenes::richLabel(header, "Message", {960, 120}, {0, -40}, {40, theme::softText}))
-      .setKey("empty_favourites_message");
+  auto& message = scenes::richLabel(header, "Message", {960, 120}, {0, -40}, {40, theme::softText});
+  scenes::localized(message).setKey("empty_favourites_message");
+  message.object().add<scenes::ColorMarkupOnShow>("FF4D6D");
   grid.ShowUIEmpty = &o;
   grid.ContainerFavEmpty = &container;
   o.setActive(false);
@@ -139,10 +173,22 @@ void buildPager(engine::SceneObject& canvas, MemeGridGen& grid, SwipeController&
   pager.nextButton->addClickListener([&pager] { pager.NextPage(); });
   grid.PreButton = &pager.preButton->object();
   grid.NextButton = &pager.nextButton->object();
-  auto& numbers = scenes::node(row, "PageNumberParent", {760, 100}, {});
+  auto& viewport = scenes::node(row, "PageNumbers", {kPageRowWidth, 100}, {});
+  viewport.add<ui::RectMask>();
+  auto& scroll = viewport.add<ui::ScrollView>();
+  scroll.vertical = false;
+  scroll.movement = ui::ScrollView::Movement::Clamped;
+  auto& numbers = canvas.engine().create("PageNumberParent", &viewport);
+  numbers.rect().anchorMin = numbers.rect().anchorMax = {0, 0.5f};
+  numbers.rect().pivot = {0, 0.5f};
+  numbers.rect().size = {kPageRowWidth, 100};
   auto& layout = numbers.add<ui::HorizontalLayout>();
-  layout.spacing = 8;
+  layout.spacing = kPageSpacing;
   layout.childAlignment = ui::Alignment::Center;
+  scroll.setContent(&numbers);
+  auto& follower = viewport.add<PageRowFollower>();
+  follower.pager = &pager;
+  follower.scroll = &scroll;
   pager.PageNumberParent = &numbers;
   pager.pageNumberTemplate = scenes::pageNumberTemplate();
 }
@@ -154,11 +200,15 @@ void buildControls(engine::SceneObject& canvas, MemeGridGen& grid) {
   scenes::localized(loop.caption).setKey("control_loop");
   auto& looping = loop.button.object().add<loopButton>();
   looping.buttonImage = &loop.background;
+  looping.pressTint = kModeOn;
+  looping.releaseTint = kModeOff;
   loop.button.addClickListener([&looping] { looping.ToggleLoop(); });
   auto spam = scenes::button(row, "SpamButton", {230, 120}, {-130, 0}, theme::chip, caption, 60);
   scenes::localized(spam.caption).setKey("control_spam");
   auto& spamming = spam.button.object().add<spamButton>();
   spamming.buttonImage = &spam.background;
+  spamming.pressTint = kModeOn;
+  spamming.releaseTint = kModeOff;
   spam.button.addClickListener([&spamming] { spamming.Spam(); });
   auto stop = scenes::button(row, "StopButton", {230, 120}, {130, 0}, Color::rgb(0xff4d6d), caption, 60);
   scenes::localized(stop.caption).setKey("control_stop");
@@ -175,16 +225,14 @@ MemeGridGen& buildSoundboardScreen(engine::SceneObject& canvas) {
   auto& root = scenes::stretched(canvas, "Soundboard");
   auto& grid = root.add<MemeGridGen>();
   auto& pager = root.add<SwipeController>();
-  auto& screen = root.add<SoundboardScreen>();
+  root.add<SoundboardScreen>().grid = &grid;
   grid.swipeController = &pager;
   grid.memeManagerData = &MemeManagerData::Instance();
   grid.pictureTileTemplate = scenes::pictureTileTemplate();
   grid.textTileTemplate = scenes::textTileTemplate();
   grid.dontTouchTileTemplate = scenes::dontTouchTileTemplate();
   pager.memeGridGen = &grid;
-  screen.grid = &grid;
   buildTabs(root, grid);
-  buildCoinCounter(root, screen);
   auto& area = buildGridArea(root, grid);
   buildLockedOverlay(area, grid);
   buildEmptyFavourites(area, grid);

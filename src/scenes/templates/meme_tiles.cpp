@@ -66,13 +66,12 @@ engine::Template pictureTileTemplate() {
             auto& picture = images.add<ui::Image>();
             picture.setPreserveAspect(true);
             picture.setInputFilter(ui::InputFilter::Ignore);
-            auto& effect = images.add<ImageEffect>();
+            sound.targetEffect = &images.add<ImageEffect>();
             funButtons(root);
-            root.get<ui::Button>()->addClickListener([&sound, &effect] {
+            root.get<ui::Button>()->addClickListener([&sound] {
               sound.StartSound();
               sound.PlaySounnd();
               sound.Vibrate();
-              effect.TriggerEffect();
             });
           }};
 }

@@ -1,0 +1,60 @@
+#include "menus/setting_manager.h"
+
+#include "localization/localization_text.h"
+#include "platform/os/os.h"
+#include "platform/store/log.h"
+#include "platform/store/prefs.h"
+#include "playback/btn_sound_effect.h"
+#include "startup/pref_keys.h"
+#include "storage/popup_banners.h"
+
+namespace mb {
+
+namespace {
+
+void playClick() {
+  if (btnSoundEffect::Instance) btnSoundEffect::Instance->PlayClickSound();
+}
+
+}  // namespace
+
+void SettingManager::start() { UpdateButtonUI(SfxBtn, isSfxOn); }
+
+void SettingManager::UpdateButtonUI(ui::Button* button, bool isActive) const {
+  if (!button) return;
+  if (auto* image = button->object().get<ui::Image>()) {
+    image->setPicture(isActive ? selectToggle : defaultToggle);
+    image->setColor(isActive ? selectTint : defaultTint);
+  }
+  if (auto* caption = button->object().getInChildren<LocalizationText>(true))
+    caption->setKey(isActive ? "settings_on" : "settings_off");
+}
+
+void SettingManager::toggleSfx() {
+  isSfxOn = !isSfxOn;
+  if (source) source->setMute(!isSfxOn);
+  UpdateButtonUI(SfxBtn, isSfxOn);
+  playClick();
+}
+
+void SettingManager::ToggleVibration() {
+  store::Prefs& prefs = store::prefs();
+  if (prefs.getInt(prefkeys::IsVibrateEnable, 1) == 1) {
+    prefs.setInt(prefkeys::IsVibrateEnable, 0);
+    log::error("tắt");
+    UpdateButtonUI(ShakeBtn, false);
+  } else {
+    playClick();
+    os::vibrate(100);
+    prefs.setInt(prefkeys::IsVibrateEnable, 1);
+    log::error("bật");
+    UpdateButtonUI(ShakeBtn, true);
+  }
+}
+
+void SettingManager::hideSetting() {
+  BannersForClosedPopup();
+  if (setting) setting->setActive(false);
+}
+
+}  // namespace mb

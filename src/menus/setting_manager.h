@@ -1,0 +1,38 @@
+// SettingManager: the settings popup of the main scene, with the sound-effects and vibration switches.
+// Sound effects are on at every start (kept in memory only) and mute the interface sounds' source when
+// off; vibration is stored under "IsVibrateEnable" (1 on, the default; 0 off). The hub opens the popup;
+// hideSetting closes it and restores the banners.
+// Main thread only.
+#pragma once
+
+#include "platform/engine/component.h"
+#include "platform/ui/button.h"
+#include "platform/ui/image.h"
+#include "playback/audio_source.h"
+
+namespace mb {
+
+class SettingManager : public engine::Component {
+ public:
+  ui::Button* SfxBtn = nullptr;
+  ui::Button* ShakeBtn = nullptr;
+  AudioSource* source = nullptr;
+  ui::PictureRef defaultToggle, selectToggle;
+  // Tints that go with the two pictures, so a switch reads without artwork.
+  Color defaultTint = Color::rgb(0x9a8fb8), selectTint = Color::rgb(0x4cd964);
+  engine::SceneObject* setting = nullptr;
+  bool isSfxOn = true;
+
+  // The switch's picture and tint, and its "ON" / "OFF" caption when it has a localized one.
+  void UpdateButtonUI(ui::Button* button, bool isActive) const;
+  void toggleSfx();
+  void ToggleVibration();
+  void showSetting() {}
+  void hideSetting();
+
+ protected:
+  // Shows the sound-effects switch as it is; the vibration switch keeps its authored look until tapped.
+  void start() override;
+};
+
+}  // namespace mb

@@ -1,0 +1,25 @@
+// PopupOutOfCoin: the out-of-coin offer of the main scene, opened by the hub's coin button and by the
+// save popup when the balance is short of a save. Its watch-a-video button asks for a rewarded video
+// worth 20 coins; without a network it shows the no-connection notice instead. Each opening is logged
+// ("PopupOutOfCoin opened"). The coin fly-in of the reward comes with the hub's coin display; until
+// then the coins are added when the reward arrives.
+// Main thread only.
+#pragma once
+
+#include "platform/engine/component.h"
+
+namespace mb {
+
+class PopupOutOfCoin : public engine::Component {
+ public:
+  static constexpr int kRewardCoins = 20;
+
+  void OnWatchAdsBtnClick();
+  // Restores the banners and closes; the popup stays open after a reward so the user can watch again.
+  void OnCloseBtnClick();
+
+ protected:
+  void onEnable() override;
+};
+
+}  // namespace mb

@@ -1,0 +1,162 @@
+#include "platform/store/prefs.h"
+#include "platform/ui/layout.h"
+#include "scenes/loading/scene_kit.h"
+#include "scenes/loading/theme.h"
+#include "scenes/play/play_scene_parts.h"
+#include "startup/pref_keys.h"
+
+namespace mb::scenes {
+
+namespace {
+
+constexpr int kDayCoins[7] = {10, 20, 30, 40, 50, 60, 100};
+constexpr const char* kDayKeys[7] = {"daily_day_1", "daily_day_2", "daily_day_3", "daily_day_4",
+                                     "daily_day_5", "daily_day_6", "daily_day_7"};
+const Color kCoin = Color::rgb(0xffc107);
+const Color kCoinEdge = Color::rgb(0xe09a00);
+const Color kDayChip = Color::rgb(0xede4ff);
+const Color kDaySeven = Color::rgb(0xffe27a);
+
+LabelStyle titleStyle() { return {theme::titleSize, theme::ink, true}; }
+LabelStyle bodyStyle() { return {theme::bodySize, theme::muted}; }
+
+// The close button at the foot of a popup's panel.
+template <class Handler>
+void closeButton(engine::SceneObject& body, float y, const char* key, Handler onClick) {
+  ButtonParts close =
+      button(body, "CloseBtn", {420, 120}, {0, y}, theme::track, {theme::bodySize, theme::softText, true}, 60);
+  localized(close.caption).setKey(key);
+  close.button.addClickListener(std::move(onClick));
+}
+
+// A coin: a gold disc with a darker rim and a bold "C".
+void coin(engine::SceneObject& parent, std::string name, float diameter, Vec2 position) {
+  ui::Image& rim = circle(parent, std::move(name), diameter, position, kCoinEdge);
+  circle(rim.object(), "Face", diameter * 0.82f, {}, kCoin).setInputFilter(ui::InputFilter::Ignore);
+  label(rim.object(), "Mark", {diameter, diameter}, {0, 2}, {diameter * 0.5f, kCoinEdge, true}).setText("C");
+}
+
+engine::SceneObject& dayButton(engine::SceneObject& row, int day, Vec2 size) {
+  const bool last = day == 7;
+  ButtonParts parts =
+      button(row, "Day" + std::to_string(day), size, {}, last ? kDaySeven : kDayChip, {40, theme::ink, true}, 32);
+  parts.caption.object().rect().position = {0, size.y / 2 - 40};
+  parts.caption.object().rect().size = {size.x - 20, 60};
+  localized(parts.caption).setKey(kDayKeys[day - 1]);
+  coin(parts.button.object(), "CoinImg", last ? 110 : 76, {0, 0});
+  label(parts.button.object(), "CoinTxt", {size.x - 20, 56}, {0, -size.y / 2 + 36}, {40, theme::accentDeep, true})
+      .setText(std::to_string(kDayCoins[day - 1]));
+  return parts.button.object();
+}
+
+// One switch row of the settings popup: its caption and a pill showing ON or OFF.
+ui::Button& switchRow(engine::SceneObject& body, const char* name, float y, const char* key) {
+  engine::SceneObject& row = node(body, std::string(name) + "Row", {820, 140}, {0, y});
+  localized(label(row, "Caption", {480, 120}, {-160, 0}, {52, theme::ink, true, ui::Alignment::Left})).setKey(key);
+  ButtonParts pill = button(row, name, {220, 100}, {280, 0}, theme::chip, {44, Color::rgb(0xffffff), true}, 50);
+  pill.caption.object().setName("State");
+  localized(pill.caption).setKey("settings_on");
+  return pill.button;
+}
+
+}  // namespace
+
+PopupNotification& buildNotice(engine::SceneObject& layer) {
+  PopupParts parts = popup(layer, "PopupNotification", {900, 700}, theme::dim, theme::card, theme::popupCorner);
+  PopupNotification& notice = parts.popup.add<PopupNotification>();
+  engine::SceneObject& body = parts.panel.object();
+  notice.TitleTxt = &label(body, "TitleTxt", {800, 120}, {0, 230}, titleStyle());
+  notice.MessageTxt = &label(body, "MessageTxt", {800, 260}, {0, 30}, bodyStyle());
+  notice.MessageTxt->setWrap(true);
+  ButtonParts ok = primaryButton(body, "CloseBtn", {420, 140}, {0, -230});
+  localized(ok.caption).setKey("button_ok");
+  ok.button.addClickListener([&notice] { notice.OnCloseBtnClick(); });
+  return notice;
+}
+
+PopupDailyBonus& buildPopupDailyBonus(engine::SceneObject& layer) {
+  PopupParts parts = popup(layer, "PopupDailyBonus", {980, 1000}, theme::dim, theme::card, theme::popupCorner);
+  PopupDailyBonus& bonus = parts.popup.add<PopupDailyBonus>();
+  engine::SceneObject& body = parts.panel.object();
+  localized(label(body, "Title", {880, 120}, {0, 410}, titleStyle())).setKey("daily_bonus_title");
+  localized(label(body, "Message", {860, 90}, {0, 320}, bodyStyle())).setKey("daily_bonus_message");
+
+  // Days 1 to 6 in two rows of the grid; day 7 takes the two last cells of the second row.
+  constexpr Vec2 kCell{204, 250};
+  constexpr Vec2 kSpacing{28, 28};
+  engine::SceneObject& days = node(body, "Bonus", {4 * kCell.x + 3 * kSpacing.x, 2 * kCell.y + kSpacing.y}, {0, -14});
+  ui::GridLayout& grid = days.add<ui::GridLayout>();
+  grid.cellSize = kCell;
+  grid.spacing = kSpacing;
+  grid.columns = 4;
+  for (int day = 1; day <= 6; ++day) dayButton(days, day, kCell);
+  engine::SceneObject& seventh = dayButton(days, 7, {2 * kCell.x + kSpacing.x, kCell.y});
+  seventh.add<ui::LayoutElement>().ignoreLayout = true;
+  seventh.rect().position = {kCell.x + kSpacing.x, -(kCell.y + kSpacing.y) / 2};
+
+  closeButton(body, -410, "button_close", [&bonus] { bonus.OnCloseBtnClick(); });
+  return bonus;
+}
+
+PopupOutOfCoin& buildPopupOutOfCoin(engine::SceneObject& layer) {
+  PopupParts parts = popup(layer, "PopupOutOfCoin", {940, 1100}, theme::dim, theme::card, theme::popupCorner);
+  PopupOutOfCoin& offer = parts.popup.add<PopupOutOfCoin>();
+  engine::SceneObject& body = parts.panel.object();
+  localized(label(body, "Title", {840, 120}, {0, 420}, titleStyle())).setKey("out_of_coin_title");
+  coin(body, "CoinImg", 240, {0, 200});
+  ui::RichLabel& message = richLabel(body, "Message", {820, 220}, {0, -40}, bodyStyle());
+  message.setWrap(true);
+  localized(message).setKey("out_of_coin_message");
+  message.object().add<ColorMarkupOnShow>(theme::linkHex);
+
+  ui::Image& watch = panel(body, "WatchAdsBtn", {720, 150}, {0, -250}, theme::accent, 75);
+  ui::Button& watchButton = watch.object().add<ui::Button>();
+  ui::RichLabel& watchCaption =
+      richLabel(watch.object(), "Text", {660, 120}, {}, {theme::buttonTextSize - 8, theme::ink, true});
+  localized(watchCaption).setKey("out_of_coin_watch");
+  watchCaption.object().add<ColorMarkupOnShow>("B00020");
+  watchButton.addClickListener([&offer] { offer.OnWatchAdsBtnClick(); });
+  ui::Image& badge = panel(watch.object(), "AdBadge", {110, 60}, {330, 62}, Color::rgb(0xff4d6d), 30);
+  localized(label(badge.object(), "Text", {100, 50}, {}, {34, Color::rgb(0xffffff), true})).setKey("label_ad");
+
+  closeButton(body, -430, "button_close", [&offer] { offer.OnCloseBtnClick(); });
+  return offer;
+}
+
+SettingManager& buildPopupSetting(engine::SceneObject& layer) {
+  PopupParts parts = popup(layer, "PopupSetting", {940, 860}, theme::dim, theme::card, theme::popupCorner);
+  SettingManager& settings = parts.popup.add<SettingManager>();
+  settings.setting = &parts.popup;
+  engine::SceneObject& body = parts.panel.object();
+  localized(label(body, "Title", {840, 120}, {0, 320}, titleStyle())).setKey("settings_title");
+  settings.SfxBtn = &switchRow(body, "SfxBtn", 140, "settings_sound_effects");
+  settings.ShakeBtn = &switchRow(body, "ShakeBtn", -40, "settings_vibration");
+  settings.SfxBtn->addClickListener([&settings] { settings.toggleSfx(); });
+  settings.ShakeBtn->addClickListener([&settings] { settings.ToggleVibration(); });
+  // The vibration switch is authored showing the stored choice.
+  settings.UpdateButtonUI(settings.ShakeBtn, store::prefs().getInt(prefkeys::IsVibrateEnable, 1) == 1);
+  closeButton(body, -300, "button_close", [&settings] { settings.hideSetting(); });
+  return settings;
+}
+
+Rate& buildPopupRate(engine::SceneObject& layer) {
+  PopupParts parts = popup(layer, "PopupRate", {940, 860}, theme::dim, theme::card, theme::popupCorner);
+  Rate& rate = parts.popup.add<Rate>();
+  rate.RatePanel = &parts.popup;
+  engine::SceneObject& body = parts.panel.object();
+  localized(label(body, "Title", {840, 120}, {0, 320}, titleStyle())).setKey("rate_title");
+  ui::Label& message = label(body, "Message", {820, 160}, {0, 170}, bodyStyle());
+  message.setWrap(true);
+  localized(message).setKey("rate_message");
+  for (int i = 1; i <= 5; ++i) {
+    ui::Image& star =
+        circle(body, "Star" + std::to_string(i), 136, {160.f * static_cast<float>(i - 3), -20}, rate.defTint);
+    star.object().add<ui::Button>().addClickListener([&rate, i] { rate.Rating(i); });
+    label(star.object(), "Glyph", {136, 136}, {0, 4}, {84, Color::rgb(0xffffff), true}).setText("\u2605");
+    rate.stars.push_back(&star);
+  }
+  closeButton(body, -300, "button_later", [&rate] { rate.OnCloseButtonClicked(); });
+  return rate;
+}
+
+}  // namespace mb::scenes

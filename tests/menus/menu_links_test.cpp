@@ -1,0 +1,124 @@
+// What the main menu hands to the platform's URL opener: the feedback e-mail with its escaped subject and
+// body, the policy page and the store pages, on the desktop (xdg-open through the launcher) and on a phone
+// (the bridge).
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "menus/hub_world.h"
+#include "platform/os/phone/scripted_bridge.h"
+#include "platform/os/url_opener.h"
+#include "platform/store/prefs.h"
+#include "platform/store/settings.h"
+#include "services/remote_config.h"
+#include "startup/popup_policy.h"
+
+namespace mb {
+namespace {
+
+using testing::HubWorld;
+
+constexpr const char* kSupport = "help@memeboard.test";
+
+// The addresses handed over so far, from the launcher's argument lists or the phone's record.
+struct Opened {
+  HubWorld& world;
+  const os::ScriptedPhoneBridge* phone;
+  std::vector<std::string> urls() const {
+    if (phone) return phone->urlsOpened;
+    std::vector<std::string> out;
+    for (const auto& argv : world.launches) {
+      EXPECT_EQ(argv.size(), 2u);
+      EXPECT_EQ(argv.front(), "xdg-open") << "started with an argument list, never through a shell";
+      out.push_back(argv.back());
+    }
+    return out;
+  }
+};
+
+class MenuLinks : public ::testing::TestWithParam<bool> {
+ protected:
+  void SetUp() override {
+    store::settings().override("support_email", kSupport);
+    store::settings().override("policy_page_url", "https://memeboard.test/privacy");
+    store::settings().override("store_page_url_prefix", "https://store.test/app?id=");
+    store::settings().override("cross_promo_package_ids", "com.test.one,com.test.two,com.test.three");
+    if (onPhone()) os::setPhone(&phone_);
+    store::prefs().setInt("COUNTDAY", 0);
+    store::prefs().setInt("DAY1", 2);
+    store::prefs().setInt("LASTDATE", HubWorld::kToday.day);
+    world_.boot();
+    world_.settle();
+  }
+  void TearDown() override { os::setPhone(nullptr); }
+  bool onPhone() const { return GetParam(); }
+  Opened opened() { return {world_, onPhone() ? &phone_ : nullptr}; }
+
+  os::ScriptedPhoneBridge phone_;
+  HubWorld world_;
+};
+
+TEST_P(MenuLinks, FeedbackMailCarriesTheEscapedSubjectAndTheDeviceLines) {
+  world_.openMenu();
+  world_.tap("**/SlideMenu/**/ContactWithUSBtn");
+
+  std::vector<std::string> urls = opened().urls();
+  ASSERT_EQ(urls.size(), 1u);
+  const std::string& url = urls[0];
+  const std::string head = std::string("mailto:") + kSupport +
+                           "?subject=Question%20on%20this%20Awesome%20App%20-%20%5bZINGOTAP%5d"
+                           "&body=%5bZINGOTAP%5d%3a%20Please%20capture%20your%20screenshot";
+  EXPECT_EQ(url.substr(0, head.size()), head);
+  EXPECT_NE(url.find("%0d%0aPackage%3a%20com.memeboard.soundboard%0d%0aVersion%3a%201.0.0%0d%0aLevel%3a%20%0d%0a"
+                     "DeviceModel%3a%20"),
+            std::string::npos)
+      << url;
+  EXPECT_TRUE(url.ends_with("%0d%0aMy%20question%20is%3a%0d%0a")) << url;
+  EXPECT_EQ(url.find(' '), std::string::npos);
+}
+
+TEST_P(MenuLinks, PolicyEntryAndOtherAppsOpenTheirPages) {
+  world_.openMenu();
+  world_.tap("**/SlideMenu/**/PrivacyBtn");
+  world_.tap("**/SlideMenu/**/CrossPromotion1Btn");
+  world_.tap("**/SlideMenu/**/CrossPromotion3Btn");
+  const std::string savedMoreGames = RemoteConfig::urlMoreGame;
+  RemoteConfig::urlMoreGame = "https://more.test/games";
+  world_.hub().OnMOREGAMEBtnClick();
+  RemoteConfig::urlMoreGame = savedMoreGames;
+
+  EXPECT_EQ(opened().urls(),
+            (std::vector<std::string>{"https://memeboard.test/privacy", "https://store.test/app?id=com.test.one",
+                                      "https://store.test/app?id=com.test.three", "https://more.test/games"}));
+}
+
+TEST_P(MenuLinks, PolicyNoticeOfTheLoadingSceneUsesTheSameOpener) {
+  engine::SceneObject& holder = world_.engine.create("PopupPolicy");
+  holder.add<PopupPolicy>().OnPolicyLinkBtnClick();
+  EXPECT_EQ(opened().urls(), std::vector<std::string>{"https://memeboard.test/privacy"});
+}
+
+INSTANTIATE_TEST_SUITE_P(Platforms, MenuLinks, ::testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "Phone" : "Desktop"; });
+
+TEST(UrlOpener, ReportsWhetherTheAddressWasHandedOver) {
+  HubWorld world;
+  EXPECT_TRUE(os::openUrl("https://memeboard.test/"));
+  EXPECT_FALSE(os::openUrl("")) << "an empty address starts nothing";
+  EXPECT_EQ(world.launches.size(), 1u);
+
+  os::setLauncher([](const std::vector<std::string>&) { return store::Status(store::Error{"no xdg-open"}); });
+  EXPECT_FALSE(os::openUrl("https://memeboard.test/"));
+
+  os::ScriptedPhoneBridge phone;
+  phone.acceptedUrls = {"https://memeboard.test/"};
+  os::setPhone(&phone);
+  EXPECT_TRUE(os::openUrl("https://memeboard.test/"));
+  EXPECT_FALSE(os::openUrl("https://elsewhere.test/")) << "nothing on the phone takes it";
+  os::setPhone(nullptr);
+  EXPECT_EQ(phone.urlsOpened.size(), 2u);
+}
+
+}  // namespace
+}  // namespace mb

@@ -1,0 +1,280 @@
+// The hub of the main scene on the real "PlayScene": its set-up order, the coin label, the favourites
+// switch without an ad network, the side menu, and the banner rule around the popups it opens.
+#include "menus/popup_screen.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "ads/advertisement_manager.h"
+#include "catalogue/meme_manager_data.h"
+#include "menus/hub_world.h"
+#include "menus/popup_notification.h"
+#include "platform/store/prefs.h"
+#include "soundboard/swipe_controller.h"
+#include "startup/main_use_info.h"
+#include "startup/player_data.h"
+
+namespace mb {
+namespace {
+
+using testing::HubWorld;
+
+// Runs `enabled` each time its object becomes active.
+class OnEnable : public engine::Component {
+ public:
+  explicit OnEnable(std::function<void()> enabled) : enabled_(std::move(enabled)) {}
+
+ protected:
+  void onEnable() override { enabled_(); }
+
+ private:
+  std::function<void()> enabled_;
+};
+
+// The daily bonus was claimed today, so it does not open by itself.
+void bonusTakenToday() {
+  store::prefs().setInt("COUNTDAY", 0);
+  store::prefs().setInt("DAY1", 2);
+  store::prefs().setInt("LASTDATE", HubWorld::kToday.day);
+}
+
+TEST(PopupScreenSetUp, RunsItsStepsInOrderOnTheFirstFrame) {
+  HubWorld world;
+  store::prefs().setInt("FIRSTGAME", 1);
+  MainUseInfo::Instance().Coins(42);
+  world.boot();
+  PopupScreen& hub = world.hub();
+  auto state = [&] {
+    return "coins=" + hub.CoinTxt->text() + " favourites=" + (hub.FavAndHomeToggle->isOn() ? "on" : "off") +
+           " backdrop=" + (hub.Background->activeSelf() ? "shown" : "hidden") +
+           " bonus=" + (hub.DailyBonusObj->activeSelf() ? "shown" : "hidden") +
+           " tiles=" + std::to_string(world.tiles().size()) +
+           " idleAds=" + (AdvertisementManager::Instance().IsShowIdleAds() ? "on" : "off") +
+           " version=" + hub.VersionTxt->text();
+  };
+  auto laterSteps = [&] {
+    return std::string("bonus=") + (hub.DailyBonusObj->activeSelf() ? "shown" : "hidden") +
+           " idleAds=" + (AdvertisementManager::Instance().IsShowIdleAds() ? "on" : "off") +
+           " version=" + hub.VersionTxt->text();
+  };
+  std::vector<std::string> seen;
+  hub.DailyBonusObj->add<OnEnable>([&] { seen.push_back("bonus opens: " + state()); });
+  engine::Template tile = world.grid().pictureTileTemplate;
+  bool built = false;
+  world.grid().pictureTileTemplate = {tile.name, [&, tile](engine::SceneObject& root) {
+                                        if (!built) seen.push_back("grid builds: " + laterSteps());
+                                        built = true;
+                                        tile.build(root);
+                                      }};
+  hub.Background->setActive(true);
+  ASSERT_EQ(hub.CoinTxt->text(), "") << "nothing is set up before the hub's first frame";
+
+  world.settle();
+
+  EXPECT_EQ(seen, (std::vector<std::string>{
+                      "bonus opens: coins=42 favourites=off backdrop=hidden bonus=shown tiles=0 idleAds=off version=",
+                      "grid builds: bonus=shown idleAds=off version=",
+                  }));
+  EXPECT_EQ(state(), "coins=42 favourites=off backdrop=hidden bonus=shown tiles=14 idleAds=on version=1.0.0");
+  EXPECT_FALSE(hub.RATE->activeSelf());
+  EXPECT_FALSE(hub.MOREGAME->activeSelf());
+  EXPECT_EQ(world.grid().swipeController->pageNumberButtons.size(), 17u) << "203 built-in memes, 12 a page";
+}
+
+struct EntryCase {
+  const char* name;
+  int firstGame;
+  std::vector<std::pair<const char*, int>> bonusKeys;
+  bool bonusOpens;
+  bool idleAds;
+};
+
+class PopupScreenEntry : public ::testing::TestWithParam<EntryCase> {};
+
+TEST_P(PopupScreenEntry, OpensTheDailyBonusWhenDueAndTheAdGateForAReturningUser) {
+  const EntryCase& c = GetParam();
+  HubWorld world;
+  store::prefs().setInt("FIRSTGAME", c.firstGame);
+  for (auto [key, value] : c.bonusKeys) store::prefs().setInt(key, value);
+  world.boot();
+  world.settle();
+  EXPECT_EQ(world.active("**/PopupDailyBonus"), c.bonusOpens);
+  EXPECT_EQ(AdvertisementManager::Instance().IsShowIdleAds(), c.idleAds);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Days, PopupScreenEntry,
+    ::testing::Values(EntryCase{"FirstRun", 0, {}, true, false},
+                      EntryCase{"ClaimedToday", 1, {{"COUNTDAY", 0}, {"DAY1", 2}, {"LASTDATE", 4}}, false, true},
+                      EntryCase{"ClaimedYesterday", 1, {{"COUNTDAY", 0}, {"DAY1", 2}, {"LASTDATE", 3}}, true, true},
+                      EntryCase{"SameDayNextMonth", 1, {{"COUNTDAY", 1}, {"DAY2", 2}, {"LASTDATE", 4}}, false, true},
+                      EntryCase{"WaitingUnclaimed", 1, {{"COUNTDAY", 1}, {"DAY2", 1}, {"LASTDATE", 4}}, true, true},
+                      EntryCase{"PastDay", 1, {{"COUNTDAY", 2}, {"DAY3", -1}, {"LASTDATE", 1}}, false, true},
+                      EntryCase{"SeventhDayCurrent", 1, {{"COUNTDAY", 6}, {"DAY7", 1}, {"LASTDATE", 1}}, false, true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(PopupScreenCoins, LabelFollowsTheWalletUntilTheSceneGoes) {
+  HubWorld world;
+  world.boot();
+  world.settle();
+  PopupScreen& hub = world.hub();
+  EXPECT_EQ(hub.CoinTxt->text(), "30") << "the first-start balance";
+
+  MainUseInfo& wallet = MainUseInfo::Instance();
+  for (int balance : {55, 0, -3}) {
+    wallet.Coins(balance);
+    EXPECT_EQ(hub.CoinTxt->text(), std::to_string(balance));
+  }
+
+  world.engine.registerScene("Elsewhere", [](engine::Engine& e) { e.create("Nothing"); });
+  world.engine.loadScene("Elsewhere");
+  world.run.frames(1);
+  EXPECT_EQ(PopupScreen::Instance, nullptr);
+  EXPECT_FALSE(wallet.OnCoinsChanged.hasSubscribers()) << "the hub lets go of the wallet with its scene";
+  wallet.Coins(7);
+  EXPECT_EQ(store::prefs().getInt("COIN"), 7);
+}
+
+TEST(PopupScreenFavourites, SwitchWorksWithNoAdNetworkAndTheTabsFollowIt) {
+  HubWorld world;
+  store::prefs().setInt("FIRSTGAME", 1);
+  bonusTakenToday();
+  world.boot();
+  MemeList& memes = *MemeManagerData::Instance().memeElements;
+  memes[3].isFavourite = true;
+  memes[20].isFavourite = true;
+  world.settle();
+  ASSERT_EQ(world.tiles().size(), 14u);
+  auto names = [&] {
+    std::vector<std::string> out;
+    for (engine::SceneObject* tile : world.tiles()) out.push_back(tile->name());
+    return out;
+  };
+
+  world.tap("**/Header/FavAndHomeToggle");
+  EXPECT_TRUE(world.hub().FavAndHomeToggle->isOn());
+  EXPECT_TRUE(world.grid().showMemeFav) << "the interstitial closes at once, so the view switches";
+  EXPECT_EQ(names(), (std::vector<std::string>{"button_0", "button_1"}));
+
+  world.tap("**/Header/FavAndHomeToggle");
+  EXPECT_FALSE(world.grid().showMemeFav);
+  EXPECT_EQ(world.tiles().size(), 14u);
+
+  world.tap("**/Tabs/ShowFav");
+  EXPECT_TRUE(world.hub().FavAndHomeToggle->isOn()) << "a tab switches through the hub's toggle";
+  EXPECT_TRUE(world.grid().showMemeFav);
+  world.tap("**/Tabs/ShowAll");
+  EXPECT_FALSE(world.hub().FavAndHomeToggle->isOn());
+  EXPECT_FALSE(world.grid().showMemeFav);
+}
+
+TEST(PopupScreenMenu, OpensWithItsBackdropAndClosesFromIt) {
+  HubWorld world;
+  bonusTakenToday();
+  world.boot();
+  world.settle();
+  EXPECT_FALSE(world.active("**/SlideMenu"));
+
+  world.openMenu();
+  EXPECT_TRUE(world.active("PlayCanvas/PopupScreen/Background"));
+  EXPECT_TRUE(world.active("**/SlideMenu"));
+  EXPECT_EQ(world.engine.find("**/SlideMenu/**/VersionTxt")->get<ui::Label>()->text(), "1.0.0");
+  EXPECT_FALSE(world.active("**/SlideMenu/**/RATE")) << "hidden when the hub starts";
+  EXPECT_FALSE(world.active("**/SlideMenu/**/MOREGAME"));
+
+  // Beside the drawer, where only the backdrop lies.
+  world.input.pointerDown(1000, 960);
+  world.input.pointerUp(1000, 960);
+  world.run.seconds(0.5);
+  EXPECT_FALSE(world.active("PlayCanvas/PopupScreen/Background"));
+  EXPECT_FALSE(world.active("**/SlideMenu"));
+}
+
+struct BannerCase {
+  const char* name;
+  std::function<void(HubWorld&)> open;
+  const char* popup;
+  bool opens;
+  long rectangleLines;
+};
+
+class PopupScreenBanners : public ::testing::TestWithParam<BannerCase> {};
+
+TEST_P(PopupScreenBanners, OpeningAPopupShowsTheRectangleBanner) {
+  const BannerCase& c = GetParam();
+  HubWorld world;
+  bonusTakenToday();
+  world.boot();
+  world.settle();
+  const long before = world.rectangleLines();
+  ASSERT_FALSE(world.active(c.popup));
+
+  c.open(world);
+
+  EXPECT_EQ(world.active(c.popup), c.opens);
+  EXPECT_EQ(world.rectangleLines() - before, c.rectangleLines);
+}
+
+void openFromMenu(HubWorld& world, const char* entry) {
+  world.openMenu();
+  world.tap(std::string("**/SlideMenu/**/") + entry);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Popups, PopupScreenBanners,
+    ::testing::Values(
+        BannerCase{"CoinButton", [](HubWorld& w) { w.tap("**/Header/CoinBtn"); }, "**/PopupOutOfCoin", true, 1},
+        BannerCase{"SettingsEntry", [](HubWorld& w) { openFromMenu(w, "SettingBtn"); }, "**/PopupSetting", true, 1},
+        BannerCase{"SettingsTab", [](HubWorld& w) { w.tap("**/Tabs/SettingBtn"); }, "**/PopupSetting", true, 1},
+        BannerCase{"Notice", [](HubWorld& w) { w.hub().ShowNotification("Title", "Message"); }, "**/PopupNotification",
+                   true, 1},
+        BannerCase{"Review", [](HubWorld& w) { w.hub().OnReviewFeedBackBtnClick(); }, "**/PopupRate", true, 1},
+        BannerCase{"ReviewWhenRated",
+                   [](HubWorld& w) {
+                     PlayerData::Instance().gameData.isRate = true;
+                     w.hub().OnReviewFeedBackBtnClick();
+                   },
+                   "**/PopupRate", false, 0},
+        BannerCase{"LanguageEntry", [](HubWorld& w) { openFromMenu(w, "LangugeBtn"); }, "**/PopupLanguageDropDown",
+                   true, 0},
+        BannerCase{"DailyBonusEntry", [](HubWorld& w) { openFromMenu(w, "DailyBonusBtn"); }, "**/PopupDailyBonus", true,
+                   0}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(PopupScreenNotice, SecondNoticeReplacesTheFirstAndOneCloseHidesIt) {
+  HubWorld world;
+  bonusTakenToday();
+  world.boot();
+  world.settle();
+  world.hub().ShowNotification("First", "one");
+  world.hub().ShowNotification("Second", "two");
+  PopupNotification& notice = *world.hub().popupNotification;
+  EXPECT_EQ(notice.TitleTxt->text(), "Second");
+  EXPECT_EQ(notice.MessageTxt->text(), "two");
+  world.settle();
+  world.tap("**/PopupNotification/**/CloseBtn");
+  EXPECT_FALSE(world.active("**/PopupNotification"));
+}
+
+TEST(PopupScreenLanguage, PickerIsScaledToNothingUntilTheMenuOpensIt) {
+  HubWorld world;
+  bonusTakenToday();
+  world.boot();
+  world.settle();
+  engine::SceneObject& picker = *world.hub().PopupLanguge;
+  EXPECT_EQ(picker.rect().scale.x, 0.f);
+
+  openFromMenu(world, "LangugeBtn");
+  EXPECT_TRUE(picker.activeInHierarchy());
+  EXPECT_EQ(picker.rect().scale.x, 1.f);
+  world.settle();
+  world.tap("**/PopupLanguageDropDown/**/NextBtn");
+  EXPECT_FALSE(picker.activeSelf()) << "outside the loading scene the next button just closes the picker";
+}
+
+}  // namespace
+}  // namespace mb

@@ -1,0 +1,98 @@
+// The settings and rating popups of the main scene, driven by taps on the real "PlayScene".
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "menus/hub_world.h"
+#include "menus/rate.h"
+#include "menus/setting_manager.h"
+#include "platform/os/phone/scripted_bridge.h"
+#include "platform/store/prefs.h"
+#include "platform/store/settings.h"
+#include "startup/player_data.h"
+
+namespace mb {
+namespace {
+
+using testing::HubWorld;
+
+struct SmallPopups : ::testing::Test {
+  HubWorld world;
+
+  void SetUp() override {
+    store::prefs().setInt("COUNTDAY", 0);
+    store::prefs().setInt("DAY1", 2);
+    store::prefs().setInt("LASTDATE", HubWorld::kToday.day);
+    world.boot();
+    world.settle();
+  }
+};
+
+struct RatingCase {
+  int stars;
+  size_t storePagesOpened;
+  bool reviewOpensAgain;
+};
+
+class Rating : public SmallPopups, public ::testing::WithParamInterface<RatingCase> {};
+
+TEST_P(Rating, FillsTheFirstStarsRemembersTheRatingAndCloses) {
+  const RatingCase& c = GetParam();
+  store::settings().override("store_page_url_prefix", "https://store.test/app?id=");
+  world.hub().OnReviewFeedBackBtnClick();
+  world.settle();
+  Rate& rate = *world.hub().PopupRate->get<Rate>();
+
+  world.tap("**/PopupRate/**/Star" + std::to_string(c.stars));
+
+  for (size_t i = 0; i < rate.stars.size(); ++i)
+    EXPECT_EQ(rate.stars[i]->color(), static_cast<int>(i) < c.stars ? rate.selectTint : rate.defTint) << "star " << i;
+  EXPECT_FALSE(world.active("**/PopupRate"));
+  EXPECT_EQ(store::prefs().getInt(Rate::HAS_RATED_KEY, 0), 1);
+  ASSERT_EQ(world.launches.size(), c.storePagesOpened);
+  if (c.storePagesOpened) {
+    EXPECT_EQ(world.launches[0].back(), "https://store.test/app?id=com.memeboard.soundboard");
+  }
+
+  world.hub().OnReviewFeedBackBtnClick();
+  EXPECT_EQ(world.active("**/PopupRate"), c.reviewOpensAgain);
+}
+
+INSTANTIATE_TEST_SUITE_P(Stars, Rating,
+                         ::testing::Values(RatingCase{3, 0, true}, RatingCase{4, 0, true}, RatingCase{5, 1, false}),
+                         [](const auto& info) { return std::to_string(info.param.stars) + "Stars"; });
+
+TEST_F(SmallPopups, VibrationSwitchIsStoredAndOnlyTurningItOnVibrates) {
+  os::ScriptedPhoneBridge phone;
+  os::setPhone(&phone);
+  world.hub().OnSettingBtnClick();
+  world.settle();
+
+  world.tap("**/PopupSetting/**/ShakeBtn");
+  EXPECT_EQ(store::prefs().getInt("IsVibrateEnable", 1), 0);
+  EXPECT_TRUE(phone.vibrations.empty());
+  world.tap("**/PopupSetting/**/ShakeBtn");
+  EXPECT_EQ(store::prefs().getInt("IsVibrateEnable", 1), 1);
+  EXPECT_EQ(phone.vibrations, std::vector<int>{100});
+  os::setPhone(nullptr);
+}
+
+TEST_F(SmallPopups, SoundEffectsSwitchMutesTheInterfaceSoundsForTheRun) {
+  world.hub().OnSettingBtnClick();
+  world.settle();
+  SettingManager& settings = *world.hub().PopupSetting->get<SettingManager>();
+  ASSERT_NE(settings.source, nullptr);
+
+  world.tap("**/PopupSetting/**/SfxBtn");
+  EXPECT_FALSE(settings.isSfxOn);
+  EXPECT_TRUE(settings.source->mute());
+  world.tap("**/PopupSetting/**/SfxBtn");
+  EXPECT_FALSE(settings.source->mute());
+
+  world.tap("**/PopupSetting/**/CloseBtn");
+  EXPECT_FALSE(world.active("**/PopupSetting"));
+}
+
+}  // namespace
+}  // namespace mb
