@@ -11,6 +11,7 @@ namespace {
 constexpr const char* kClickSound = "Sound/click";
 constexpr Vec2 kChoiceSize{680, 140};
 constexpr Vec2 kActionSize{380, 120};
+constexpr const char* kPriceHex = "7A2E00";
 
 LabelStyle titleStyle() { return {theme::titleSize, theme::ink, true}; }
 LabelStyle bodyStyle() { return {theme::bodySize, theme::muted}; }
@@ -26,6 +27,26 @@ ButtonParts keyedButton(engine::SceneObject& parent, std::string name, Vec2 size
   return parts;
 }
 
+// The coin choice: its price in parentheses is shown in the coin colour.
+template <class Handler>
+engine::SceneObject& coinChoice(engine::SceneObject& parent, Handler onClick) {
+  ui::Image& background = panel(parent, "downloadCoin", kChoiceSize, {0, 10}, theme::accent, kChoiceSize.y / 2);
+  ui::Button& button = background.object().add<ui::Button>();
+  Vec2 captionSize{kChoiceSize.x - 60, kChoiceSize.y - 20};
+  ui::RichLabel& caption = richLabel(background.object(), "Text", captionSize, {}, buttonStyle());
+  localized(caption).setKey("save_with_coins");
+  caption.object().add<ColorMarkupOnShow>(kPriceHex);
+  button.addClickListener(std::move(onClick));
+  return background.object();
+}
+
+// The small "AD" tag on a choice that plays a rewarded video.
+void adBadge(engine::SceneObject& choice) {
+  ui::Image& badge = panel(choice, "AdBadge", {110, 60}, {kChoiceSize.x / 2 - 40, kChoiceSize.y / 2 - 8},
+                           Color::rgb(0xff4d6d), 30);
+  localized(label(badge.object(), "Text", {100, 50}, {}, {34, Color::rgb(0xffffff), true})).setKey("label_ad");
+}
+
 }  // namespace
 
 PopupSave& buildPopupSave(engine::SceneObject& canvas) {
@@ -34,13 +55,11 @@ PopupSave& buildPopupSave(engine::SceneObject& canvas) {
   engine::SceneObject& panel = parts.panel.object();
   localized(label(panel, "Title", {840, 120}, {0, 380}, titleStyle())).setKey("save_title");
   localized(label(panel, "Message", {820, 240}, {0, 200}, bodyStyle())).setKey("save_message");
-  save.downloadCoin = &keyedButton(panel, "downloadCoin", kChoiceSize, {0, 10}, theme::accent, buttonStyle(),
-                                   "save_with_coins", [&save] { save.OnSaveSoundBtn(); })
-                           .button.object();
-  save.downloadAds =
-      &keyedButton(panel, "downloadAds", kChoiceSize, {0, -170}, theme::chip, buttonStyle(), "save_with_ad", [&save] {
-         save.OnSaveSoundAsAdsBtn();
-       }).button.object();
+  save.downloadCoin = &coinChoice(panel, [&save] { save.OnSaveSoundBtn(); });
+  auto ads = keyedButton(panel, "downloadAds", kChoiceSize, {0, -170}, theme::chip, buttonStyle(), "save_with_ad",
+                         [&save] { save.OnSaveSoundAsAdsBtn(); });
+  adBadge(ads.background.object());
+  save.downloadAds = &ads.button.object();
   keyedButton(panel, "CloseBtn", {420, 120}, {0, -380}, theme::track, {theme::bodySize, theme::softText, true},
               "button_close", [&save] { save.OnCloseBtnClick(); });
   return save;

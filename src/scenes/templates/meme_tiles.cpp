@@ -100,8 +100,8 @@ engine::Template dontTouchTileTemplate() {
               auto& stripe = panel(root, "Stripe", {kTileSize.x - 40, 12}, {0, 84.f + 18.f * i}, kWarningStripe, 6);
               stripe.setInputFilter(ui::InputFilter::Ignore);
             }
-            label(root, "Warning", {300, 80}, {0, 10}, {60, kWarningStripe, true}).setText("!!!");
-            localized(label(root, "Caption", {300, 60}, {0, -44}, {34, kWarningStripe, true})).setKey("dont_touch");
+            label(root, "Warning", {300, 80}, {0, 20}, {60, kWarningStripe, true}).setText("!!!");
+            localized(label(root, "Caption", {300, 60}, {0, -32}, {34, kWarningStripe, true})).setKey("dont_touch");
             auto& like = circle(root, "LikeButton", 60, {kTileSize.x / 2 - 44, -kTileSize.y / 2 + 40}, kActionChip);
             like.object().add<ui::Button>();
             auto& heart = label(like.object(), "Glyph", {60, 60}, {0, 2}, {34, Color::rgb(0xffffff), true});
