@@ -81,6 +81,7 @@ void SwipeController::GeneratePageNumber() {
   pageNumberButtons.clear();
   for (int p = 1; p <= maxPage; ++p) {
     auto& number = engine().instantiate(pageNumberTemplate, PageNumberParent);
+    number.setName("Page" + std::to_string(p));
     if (auto* label = number.getInChildren<ui::RichLabel>(true)) label->setText(std::to_string(p));
     auto* button = number.get<ui::Button>();
     if (!button) continue;
