@@ -2,7 +2,7 @@
 
 #include "platform/store/log.h"
 #include "playback/btn_sound_effect.h"
-#include "playback/sound_fetch.h"
+#include "playback/game_manage.h"
 #include "soundboard/meme_grid_gen.h"
 #include "storage/popup_toast.h"
 #include "storage/save_sound_optimize.h"
@@ -50,9 +50,12 @@ void MemeGridGen::SaveMemeByCoin(MemeElement& meme, ui::Button* downloadBtn) {
   auto* popup = PopupSave ? PopupSave->get<mb::PopupSave>() : nullptr;
   auto* toast = PopupToast ? PopupToast->get<mb::PopupToast>() : nullptr;
   if (!popup || !toast) return;
-  int page = curPage;
-  SaveMemeSoundForCoins(meme, *popup, *toast, [this, downloadBtn, page](MemeElement& saved, const std::string&) {
-    if (downloadBtn) UpdateDownloadButton(downloadBtn->object().get<ui::Image>(), true);
+  // A web sound's fetch answers frames later: by then the page may be rebuilt and the button gone. The
+  // event names the page the save started on.
+  engine::Ref<ui::Button> button(downloadBtn);
+  const int page = curPage;
+  SaveMemeSoundForCoins(meme, *popup, *toast, [this, button, page](MemeElement& saved, const std::string&) {
+    if (ui::Button* shown = button.get()) UpdateDownloadButton(shown->object().get<ui::Image>(), true);
     SaveDownload(saved);
     log::info("analytics event " + DownloadEventName(saved.audioPath, page));
   });
@@ -86,8 +89,10 @@ void MemeGridGen::ShowPopupSetRingTone(MemeElement& meme) {
     log::info("ringtone file " + SaveSoundOptimize::Save(meme.audioPath, meme.clip, false, true));
     return;
   }
-  startRoutine(GetAudioClip(FormFetchAddress(meme.audioPath),
-                            [](audio::ClipPtr, std::string path) { log::info("ringtone file " + path); }));
+  // The player reports a failed fetch with the no-connection notice and never answers.
+  if (GameManage::instance)
+    GameManage::instance->GetFilePathByUrl(meme.audioPath,
+                                           [](std::string path) { log::info("ringtone file " + path); });
 }
 
 }  // namespace mb

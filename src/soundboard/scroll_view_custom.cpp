@@ -66,7 +66,7 @@ void ScrollViewCustom::afterUpdate() {
   if (!isSnapping) return;
   const Vec2 target = GetPagePosition(currentPage);
   const Vec2 current = contentPosition();
-  const float t = std::clamp(engine().time().unscaledDeltaTime * snapSpeed, 0.f, 1.f);
+  const float t = std::clamp(engine().time().deltaTime * snapSpeed, 0.f, 1.f);
   const Vec2 next = current + (target - current) * t;
   const Vec2 left = target - next;
   if (std::sqrt(left.x * left.x + left.y * left.y) < 0.1f) {

@@ -115,14 +115,20 @@ TEST_F(TutorialFixture, LastPageBlocksADragToTheLeft) {
   EXPECT_EQ(scroll->currentPage, 1);
 }
 
-TEST_F(TutorialFixture, SnapEasesTowardsThePageAtSnapSpeed) {
+class SnapTimeTest : public TutorialFixture, public ::testing::WithParamInterface<float> {};
+
+// The snap runs on game time: a slowed game snaps slower.
+TEST_P(SnapTimeTest, SnapEasesTowardsThePageAtSnapSpeed) {
+  engine.time().timeScale = GetParam();
   input.drag(*view, -300, 0);
   const float released = x();
   run.frames(1);
-  const float expected = released + (-kPage - released) * std::min(1.f, (1.f / 60) * 10);
+  const float expected = released + (-kPage - released) * std::min(1.f, (1.f / 60) * GetParam() * 10);
   EXPECT_NEAR(x(), expected, 0.5f);
   EXPECT_TRUE(scroll->isSnapping);
 }
+
+INSTANTIATE_TEST_SUITE_P(TimeScales, SnapTimeTest, ::testing::Values(1.f, 0.25f));
 
 TEST_F(TutorialFixture, PageButtonMovesTheRowButTheNextDragSnapsFromTheViewsOwnPage) {
   ASSERT_TRUE(input.tap(*row->children()[0]->child("Button")));
