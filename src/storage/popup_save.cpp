@@ -50,7 +50,7 @@ void PopupSave::OnCloseBtnClick() {
 void PopupSave::OnSaveSoundBtn() {
   startRoutine(SaveSoundOptimize::CheckAndRequestPermissions());
   if (MainUseInfo::Instance().Coins() >= kSaveCost) {
-    if (grid && _meme) grid->SaveMemeByCoin(*_meme, _downloadBtn);
+    if (grid && _meme) grid->SaveMemeByCoin(*_meme, _downloadBtn.get());
   } else {
     setActive(OutOfCoinObj, true);
   }
@@ -62,7 +62,7 @@ void PopupSave::OnSaveSoundAsAdsBtn() {
   AdvertisementManager::Instance().ShowRewardedVideo(
       [self] {
         if (PopupSave* popup = self.get())
-          if (popup->grid && popup->_meme) popup->grid->SaveMemeByCoin(*popup->_meme, popup->_downloadBtn);
+          if (popup->grid && popup->_meme) popup->grid->SaveMemeByCoin(*popup->_meme, popup->_downloadBtn.get());
       },
       [] {});
 }

@@ -13,6 +13,7 @@
 
 #include "catalogue/meme_element.h"
 #include "platform/engine/component.h"
+#include "platform/engine/engine.h"
 #include "platform/ui/button.h"
 
 namespace mb {
@@ -34,7 +35,7 @@ class PopupSave : public engine::Component {
   engine::SceneObject* downloadCoin = nullptr;
   engine::SceneObject* downloadAds = nullptr;
   MemeElement* _meme = nullptr;
-  ui::Button* _downloadBtn = nullptr;
+  engine::Ref<ui::Button> _downloadBtn;  // the tile may be rebuilt away while the popup is open
   MemeSaveSteps* grid = nullptr;  // wired with the scene
 
   void OnInit(MemeElement& meme, ui::Button* downloadBtn);
