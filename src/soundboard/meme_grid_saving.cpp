@@ -4,6 +4,7 @@
 #include "playback/btn_sound_effect.h"
 #include "playback/game_manage.h"
 #include "soundboard/meme_grid_gen.h"
+#include "storage/popup_set_ring_tone.h"
 #include "storage/popup_toast.h"
 #include "storage/save_sound_optimize.h"
 
@@ -82,17 +83,21 @@ void MemeGridGen::SaveDownload(const MemeElement&) {
   if (memeElements) MemeManagerData::Instance().SaveData(*memeElements);
 }
 
-// The ringtone popup takes the prepared file once it is authored; until then the path is logged.
 void MemeGridGen::ShowPopupSetRingTone(MemeElement& meme) {
   if (PopupSetRingTone) PopupSetRingTone->setActive(true);
+  // A web sound's file arrives frames later: by then the scene, and the popup with it, may be gone.
+  auto* component = PopupSetRingTone ? PopupSetRingTone->get<mb::PopupSetRingTone>() : nullptr;
+  engine::Ref<mb::PopupSetRingTone> popup(component);
+  auto offer = [popup](const std::string& path) {
+    log::info("ringtone file " + path);
+    if (mb::PopupSetRingTone* shown = popup.get()) shown->OnCreate(path);
+  };
   if (meme.clip) {
-    log::info("ringtone file " + SaveSoundOptimize::Save(meme.audioPath, meme.clip, false, true));
+    offer(SaveSoundOptimize::Save(meme.audioPath, meme.clip, false, true));
     return;
   }
   // The player reports a failed fetch with the no-connection notice and never answers.
-  if (GameManage::instance)
-    GameManage::instance->GetFilePathByUrl(meme.audioPath,
-                                           [](std::string path) { log::info("ringtone file " + path); });
+  if (GameManage::instance) GameManage::instance->GetFilePathByUrl(meme.audioPath, offer);
 }
 
 }  // namespace mb

@@ -24,6 +24,7 @@ void buildPopups(engine::SceneObject& layer, PopupScreen& hub, MemeGridGen& grid
   save.grid = &grid;
   grid.PopupSave = &save.object();
   grid.PopupToast = &toast.object();
+  grid.PopupSetRingTone = &scenes::buildPopupSetRingTone(layer).object();
 
   SettingManager& settings = scenes::buildPopupSetting(layer);
   settings.source = sounds.audioSource;

@@ -40,11 +40,12 @@ engine::SceneObject& coinChoice(engine::SceneObject& parent, Handler onClick) {
   return background.object();
 }
 
-// The small "AD" tag on a choice that plays a rewarded video.
-void adBadge(engine::SceneObject& choice) {
-  ui::Image& badge = panel(choice, "AdBadge", {110, 60}, {kChoiceSize.x / 2 - 40, kChoiceSize.y / 2 - 8},
-                           Color::rgb(0xff4d6d), 30);
+// The small "AD" tag at the top right of a button of `size` that plays a rewarded video.
+engine::SceneObject& adBadge(engine::SceneObject& choice, Vec2 size) {
+  ui::Image& badge =
+      panel(choice, "AdBadge", {110, 60}, {size.x / 2 - 40, size.y / 2 - 8}, Color::rgb(0xff4d6d), 30);
   localized(label(badge.object(), "Text", {100, 50}, {}, {34, Color::rgb(0xffffff), true})).setKey("label_ad");
+  return badge.object();
 }
 
 }  // namespace
@@ -58,7 +59,7 @@ PopupSave& buildPopupSave(engine::SceneObject& canvas) {
   save.downloadCoin = &coinChoice(panel, [&save] { save.OnSaveSoundBtn(); });
   auto ads = keyedButton(panel, "downloadAds", kChoiceSize, {0, -170}, theme::chip, buttonStyle(), "save_with_ad",
                          [&save] { save.OnSaveSoundAsAdsBtn(); });
-  adBadge(ads.background.object());
+  adBadge(ads.background.object(), kChoiceSize);
   save.downloadAds = &ads.button.object();
   keyedButton(panel, "CloseBtn", {420, 120}, {0, -380}, theme::track, {theme::bodySize, theme::softText, true},
               "button_close", [&save] { save.OnCloseBtnClick(); });
@@ -95,6 +96,31 @@ PopupToast& buildPopupToast(engine::SceneObject& canvas) {
   keyedButton(panel, "CloseBtn", {420, 120}, {0, -500}, theme::track, {theme::bodySize, theme::softText, true},
               "button_close", [&toast] { toast.OnCloseBtnClick(); });
   return toast;
+}
+
+PopupSetRingTone& buildPopupSetRingTone(engine::SceneObject& canvas) {
+  PopupParts parts = popup(canvas, "PopupSetRingTone", {940, 1100}, theme::dim, theme::card, theme::popupCorner);
+  PopupSetRingTone& ringTone = parts.popup.add<PopupSetRingTone>();
+  engine::SceneObject& panel = parts.panel.object();
+  localized(label(panel, "Title", {840, 120}, {0, 430}, titleStyle())).setKey("ringtone_title");
+  localized(label(panel, "Message", {820, 200}, {0, 270}, bodyStyle())).setKey("ringtone_message");
+
+  auto ringtone = keyedButton(panel, "SetRingtoneBtn", kChoiceSize, {0, 90}, theme::accent, buttonStyle(),
+                              "set_ringtone", [&ringTone] { ringTone.OnSetRingtoneBtnClick(); });
+  keyedButton(panel, "SetSMSSoundBtn", kChoiceSize, {0, -70}, theme::chip, buttonStyle(), "set_notification",
+              [&ringTone] { ringTone.OnSetSMSSoundBtnClick(); });
+  auto alarm = keyedButton(panel, "SetAlarmBtn", kChoiceSize, {0, -230}, theme::chip, buttonStyle(), "set_alarm",
+                           [&ringTone] { ringTone.OnSetAlarmBtnClick(); });
+  ringTone.iconAds = {&adBadge(ringtone.background.object(), kChoiceSize),
+                      &adBadge(alarm.background.object(), kChoiceSize)};
+
+  ui::Label& done = label(panel, "Completed", {600, 90}, {0, -350}, {56, theme::accentDeep, true});
+  localized(done).setKey("ringtone_done");
+  ringTone.Completed = &done.object();
+  ringTone.Completed->setActive(false);
+  keyedButton(panel, "CloseBtn", {420, 120}, {0, -450}, theme::track, {theme::bodySize, theme::softText, true},
+              "button_close", [&ringTone] { ringTone.OnCloseBtnClick(); });
+  return ringTone;
 }
 
 GameManage& buildSoundPlayer(engine::Engine& engine) {
