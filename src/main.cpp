@@ -3,6 +3,10 @@
 #include "app/options.h"
 #include "app/program.h"
 
+// fontconfig 2.14 loses a small block while it parses its configuration files; that leak is not ours
+// (LeakSanitizer reads this in sanitizer builds; elsewhere nothing calls it).
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+
 int main(int argc, char** argv) {
   std::string error;
   auto options = mb::app::parseOptions(argc, argv, error);
