@@ -2,14 +2,21 @@
 # Runs the app headless on a script with a fresh data folder.
 #   run-script.sh APP SCRIPT                 passes when the script succeeds
 #   run-script.sh APP SCRIPT EXPECTED_ERROR  passes when the app exits 1 printing exactly that failure line
+# EXPECT_WAV="Downloads/Sound/a.wav ..." also requires those WAV files, relative to the fresh folder, after a run.
 set -uo pipefail
 dir=$(mktemp -d)
 trap 'rm -rf "$dir"' EXIT
 "$1" --headless --data-dir "$dir/data" --download-dir "$dir/Downloads" --script "$2" 2> "$dir/stderr"
 status=$?
 if [ $# -lt 3 ]; then
-  [ $status -eq 0 ] || cat "$dir/stderr" >&2
-  exit $status
+  [ $status -eq 0 ] || { cat "$dir/stderr" >&2; exit $status; }
+  for file in ${EXPECT_WAV:-}; do
+    if [ "$(head -c 4 "$dir/$file" 2>/dev/null)" != RIFF ]; then
+      echo "expected a WAV file at $file" >&2
+      exit 1
+    fi
+  done
+  exit 0
 fi
 if [ $status -ne 1 ] || ! grep -qxF "script failed: $3" "$dir/stderr"; then
   echo "expected exit 1 with 'script failed: $3', got exit $status:" >&2
