@@ -23,13 +23,7 @@
 
 namespace mb {
 
-namespace {
-
-void setActive(engine::SceneObject* object, bool active) {
-  if (object) object->setActive(active);
-}
-
-}  // namespace
+using engine::setActive;
 
 void PopupScreen::awake() {
   if (Instance && Instance != this) {

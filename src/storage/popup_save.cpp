@@ -13,9 +13,7 @@ namespace mb {
 
 namespace {
 
-void setActive(engine::SceneObject* object, bool active) {
-  if (object) object->setActive(active);
-}
+using engine::setActive;
 
 std::string afterLastSlash(const std::string& path) {
   const size_t slash = path.rfind('/');

@@ -1,19 +1,12 @@
 #include "storage/popup_set_ring_tone.h"
 
-#include "platform/tween/tweens.h"
-#include "playback/btn_sound_effect.h"
 #include "storage/popup_banners.h"
+#include "storage/popup_toast.h"
 #include "storage/save_sound_optimize.h"
 
 namespace mb {
 
-namespace {
-
-void setActive(engine::SceneObject* object, bool active) {
-  if (object) object->setActive(active);
-}
-
-}  // namespace
+using engine::setActive;
 
 void PopupSetRingTone::OnCreate(const std::string& filepath) {
   _filepath = filepath;
@@ -30,15 +23,7 @@ void PopupSetRingTone::setSystemSound(bool isRingtone, bool isNotification, bool
   if (_filepath.empty()) return;
   if (!SaveSoundOptimize::CheckAndRequestWriteSettingsPermission(_filepath, isRingtone, isNotification, isAlarm))
     return;
-  // Hiding and showing again restarts the "done" animation; its sound follows in real time.
-  setActive(Completed, false);
-  tween::Tweens::of(engine()).delayedCall(
-      0.5f,
-      [] {
-        if (btnSoundEffect::Instance) btnSoundEffect::Instance->PlayCompleted();
-      },
-      true);
-  setActive(Completed, true);
+  ShowSystemSoundSet(engine(), Completed);
 }
 
 }  // namespace mb

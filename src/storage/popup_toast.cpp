@@ -11,13 +11,7 @@
 
 namespace mb {
 
-namespace {
-
-void setActive(engine::SceneObject* object, bool active) {
-  if (object) object->setActive(active);
-}
-
-}  // namespace
+using engine::setActive;
 
 void PopupToast::OnInit(const std::string& noti, const std::string& path, std::optional<std::string> filepath) {
   setActive(FunBtnObj, false);
@@ -65,14 +59,19 @@ void PopupToast::setSystemSound(bool isRingtone, bool isNotification, bool isAla
   if (_filepath.empty() || !os::onPhone()) return;
   if (!SaveSoundOptimize::CheckAndRequestWriteSettingsPermission(_filepath, isRingtone, isNotification, isAlarm))
     return;
-  setActive(Completed, false);
-  tween::Tweens::of(engine()).delayedCall(
+  ShowSystemSoundSet(engine(), Completed);
+}
+
+void ShowSystemSoundSet(engine::Engine& engine, engine::SceneObject* completed) {
+  // Hiding and showing again restarts the "done" animation; its sound follows in real time.
+  setActive(completed, false);
+  tween::Tweens::of(engine).delayedCall(
       0.5f,
       [] {
         if (btnSoundEffect::Instance) btnSoundEffect::Instance->PlayCompleted();
       },
       true);
-  setActive(Completed, true);
+  setActive(completed, true);
 }
 
 }  // namespace mb

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/engine/component.h"
+#include "platform/engine/engine.h"
 #include "platform/ui/label.h"
 
 namespace mb {
@@ -37,5 +38,9 @@ class PopupToast : public engine::Component {
   engine::Routine ShareAtEndOfFrame();
   void setSystemSound(bool isRingtone, bool isNotification, bool isAlarm);
 };
+
+// After a system sound was set: replays the popup's "done" animation and, half a second later, the
+// completed sound.
+void ShowSystemSoundSet(engine::Engine& engine, engine::SceneObject* completed);
 
 }  // namespace mb

@@ -84,6 +84,11 @@ class SceneObject {
   RectTransform rect_;
 };
 
+// Activates or deactivates an object that may be absent (a field a scene left unwired).
+inline void setActive(SceneObject* object, bool active) {
+  if (object) object->setActive(active);
+}
+
 template <class T, class... Args>
 T& SceneObject::add(Args&&... args) {
   auto owned = std::make_unique<T>(std::forward<Args>(args)...);
