@@ -78,16 +78,25 @@ SceneObject* Engine::resolve(ObjectHandle h) const {
   return s.generation == h.generation ? s.object.get() : nullptr;
 }
 
+// The object goes at the end of the frame, but its routines end now: a completion arriving later
+// in this frame must not resume work on an object that is on its way out.
 void Engine::destroy(SceneObject& object) {
   if (object.destroyed_) return;
   object.destroyed_ = true;
   destroyQueue_.push_back(object.handle());
+  stopRoutinesOfTree(object);
 }
 
 void Engine::destroy(Component& component) {
   if (component.destroyed_) return;
   component.destroyed_ = true;
   componentDestroyQueue_.push_back(&component);
+  routines_.stopOwnedBy(&component);
+}
+
+void Engine::stopRoutinesOfTree(SceneObject& object) {
+  for (auto& c : object.components_) routines_.stopOwnedBy(c.get());
+  for (auto* child : object.children_) stopRoutinesOfTree(*child);
 }
 
 void Engine::keepAcrossLoads(SceneObject& object) {

@@ -136,6 +136,7 @@ class Engine {
   void flushDestroyed();
   void destroyNow(SceneObject& o);
   void destroyComponentNow(Component& c);
+  void stopRoutinesOfTree(SceneObject& o);
   void release(SceneObject& o);
 
   // scenes

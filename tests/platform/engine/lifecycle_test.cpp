@@ -130,8 +130,10 @@ TEST_F(LifecycleTest, DestroyEndsRoutinesAndChildren) {
   engine.frame(1.0 / 60);
   EXPECT_EQ(ticks, 2);
   parent.destroy();
+  EXPECT_EQ(engine.routines().count(), 0u) << "routines end when destroy is asked, not at the flush";
   engine.frame(1.0 / 60);
   int after = ticks;
+  EXPECT_EQ(after, 2);
   engine.frame(1.0 / 60);
   EXPECT_EQ(ticks, after);
   EXPECT_EQ(engine.routines().count(), 0u);
