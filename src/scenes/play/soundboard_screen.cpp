@@ -99,15 +99,20 @@ void buildTabs(engine::SceneObject& canvas, MemeGridGen& grid) {
   });
 }
 
-engine::SceneObject& buildGridArea(engine::SceneObject& canvas, MemeGridGen& grid) {
-  auto& area = scenes::node(canvas, "GridArea", kGridArea, {0, kGridY});
-  auto& container = scenes::node(area, "GridContainer", kGridArea, {});
+// Lays tiles out in the page's columns, top first.
+void addTileGrid(engine::SceneObject& container, ui::Padding padding) {
   auto& layout = container.add<ui::GridLayout>();
   layout.cellSize = scenes::kTileSize;
   layout.spacing = scenes::kTileSpacing;
   layout.columns = scenes::kGridColumns;
-  layout.padding = {0, 0, 12, 12};
+  layout.padding = padding;
   layout.childAlignment = ui::Alignment::Top;
+}
+
+engine::SceneObject& buildGridArea(engine::SceneObject& canvas, MemeGridGen& grid) {
+  auto& area = scenes::node(canvas, "GridArea", kGridArea, {0, kGridY});
+  auto& container = scenes::node(area, "GridContainer", kGridArea, {});
+  addTileGrid(container, {0, 0, 12, 12});
   grid.gridContainer = &container;
   grid.memePerPage = scenes::kMemePerPage;
   return area;
@@ -142,12 +147,7 @@ void buildEmptyFavourites(engine::SceneObject& area, MemeGridGen& grid) {
   auto& panel = scenes::panel(area, "ShowUIEmpty", kGridArea, {}, Color::rgb(0x24154a), 40);
   auto& o = panel.object();
   auto& container = scenes::node(o, "ContainerFavEmpty", kGridArea, {});
-  auto& layout = container.add<ui::GridLayout>();
-  layout.cellSize = scenes::kTileSize;
-  layout.spacing = scenes::kTileSpacing;
-  layout.columns = scenes::kGridColumns;
-  layout.padding = {0, 0, 260, 0};
-  layout.childAlignment = ui::Alignment::Top;
+  addTileGrid(container, {0, 0, 260, 0});
   auto& header = scenes::node(container, "Header", {1000, 240}, {0, kGridArea.y / 2 - 130});
   header.add<ui::LayoutElement>().ignoreLayout = true;
   scenes::localized(scenes::label(header, "Title", {1000, 90}, {0, 60}, {60, theme::accent, true}))
