@@ -1,9 +1,13 @@
 // Audio benchmarks: mixer capacity and speed against SDL_mixer, tap-to-sound latency through the SDL
-// device, MP3 decode time against the mpg123 program, and what a decoded clip costs in memory.
+// device, the resampler's error, MP3 decode time against libmpg123 called directly, and what a decoded
+// clip costs in memory.
 #include "figures.h"
 
 #include "platform/audio/decode.h"
+#include "platform/audio/resample.h"
 #include "platform/audio/system.h"
+
+#include <mpg123.h>
 
 #include <SDL.h>
 #ifdef MEMEBOARD_HAVE_SDL_MIXER
@@ -17,6 +21,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <numbers>
 #include <optional>
 #include <random>
 #include <string>
@@ -30,7 +35,6 @@ using Clock = std::chrono::steady_clock;
 namespace fs = std::filesystem;
 
 constexpr int kDeviceRate = 48000;
-constexpr int kClipRate = 44100;
 
 double secondsSince(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
 
@@ -39,14 +43,18 @@ double median(std::vector<double> v) {
   return v[v.size() / 2];
 }
 
-// Short mono 44.1 kHz clips of different lengths and pitches, so voices do not all read the same bytes.
+// Short stereo clips at the device rate, as the app decodes them, of different lengths and pitches so
+// voices do not all read the same bytes.
 std::vector<ClipPtr> shortClips() {
   std::vector<ClipPtr> clips;
   for (int k = 0; k < 16; ++k) {
-    const size_t frames = size_t(kClipRate) / 4 + size_t(k) * 997;
-    std::vector<float> s(frames);
-    for (size_t i = 0; i < frames; ++i) s[i] = 0.5f * float(std::sin(0.05 * double(k + 1) * double(i)));
-    clips.push_back(Clip::fromFloats("clip" + std::to_string(k), 1, kClipRate, s));
+    const size_t frames = size_t(kDeviceRate) / 4 + size_t(k) * 997;
+    std::vector<float> s(2 * frames);
+    for (size_t i = 0; i < frames; ++i) {
+      s[2 * i] = 0.5f * float(std::sin(0.05 * double(k + 1) * double(i)));
+      s[2 * i + 1] = 0.5f * float(std::cos(0.03 * double(k + 1) * double(i)));
+    }
+    clips.push_back(Clip::fromFloats("clip" + std::to_string(k), 2, kDeviceRate, s));
   }
   return clips;
 }
@@ -134,7 +142,8 @@ BENCHMARK(BM_MixerVoicesRealtime)->Iterations(1)->Unit(benchmark::kMillisecond);
 // How both mixers are timed: each runs as the callback of an SDL audio device on SDL's "disk" driver,
 // writing to /dev/null with no delay between buffers, so SDL's audio thread calls it back to back.
 // Both get the same thread, driver, format (48 kHz float stereo), 256-frame buffers, voice count and
-// clips (SDL_mixer's chunks are the same mono 44.1 kHz sounds, converted at load as it requires).
+// clips: stereo 48 kHz, so neither converts while mixing (SDL_mixer's chunks are the same sounds, turned
+// into its float format at load as it requires).
 // Only the time inside the mixing code counts, since the driver's own cost per buffer (a write and a
 // sleep call) is larger than our whole mix and would hide the difference: SDL_mixer's callback calls
 // a Mix_HookMusic hook right before it mixes its channels and the Mix_SetPostMix hook right after,
@@ -368,21 +377,38 @@ std::optional<fs::path> makeMp3(const std::string& name, const std::string& form
   return mp3;
 }
 
-// Both sides start from the same MP3 file on disk and end with decoded 16-bit samples: ours in a clip,
-// the program's in a WAV file. Each is the median of several runs.
-void BM_Mp3DecodeVsMpg123(benchmark::State& state) {
+// libmpg123 called directly, the plain way: open the file, read 16-bit samples until the end.
+size_t decodeWithLibmpg123(const std::string& path) {
+  mpg123_handle* h = mpg123_new(nullptr, nullptr);
+  if (!h) return 0;
+  std::vector<unsigned char> pcm;
+  unsigned char buffer[32768];
+  if (mpg123_open(h, path.c_str()) == MPG123_OK) {
+    for (;;) {
+      size_t got = 0;
+      const int rc = mpg123_read(h, buffer, sizeof buffer, &got);
+      pcm.insert(pcm.end(), buffer, buffer + got);
+      if (rc != MPG123_OK) break;
+    }
+  }
+  mpg123_delete(h);
+  return pcm.size();
+}
+
+// Both sides start from the same MP3 file (in the page cache after the first run) and end with its
+// samples in memory, in the same process: ours through loadClipFile, the library's through its own
+// file reader. Each side is the median of several runs.
+void BM_Mp3DecodeVsLibmpg123(benchmark::State& state) {
   const std::optional<fs::path> mp3 =
       makeMp3("song30s", "-r 44100 -c 2 -b 16", "synth 30 sine 220-880 synth 30 pinknoise mix vol 0.5");
   if (!mp3) {
     state.SkipWithError("sox or lame failed to make the 30 s MP3");
     return;
   }
-  const fs::path out = benchFolder() / "mpg123-out.wav";
-  const std::string cli = "mpg123 -q -w '" + out.string() + "' '" + mp3->string() + "'";
   double ratio = 0;
   for (auto _ : state) {
     std::vector<double> ours, theirs;
-    for (int i = 0; i < 7; ++i) {
+    for (int i = 0; i < 9; ++i) {
       Clock::time_point start = Clock::now();
       const DecodeResult r = loadClipFile(mp3->string());
       ours.push_back(secondsSince(start));
@@ -391,20 +417,51 @@ void BM_Mp3DecodeVsMpg123(benchmark::State& state) {
         return;
       }
       start = Clock::now();
-      if (std::system(cli.c_str()) != 0) {
-        state.SkipWithError("mpg123 failed");
+      if (decodeWithLibmpg123(mp3->string()) == 0) {
+        state.SkipWithError("libmpg123 decoded nothing");
         return;
       }
       theirs.push_back(secondsSince(start));
     }
     state.counters["ours_ms"] = median(ours) * 1e3;
-    state.counters["mpg123_ms"] = median(theirs) * 1e3;
+    state.counters["libmpg123_ms"] = median(theirs) * 1e3;
     ratio = median(ours) / median(theirs);
   }
-  fs::remove(out);
-  mb::bench::reportFigure(state, "mp3_decode_ratio_vs_mpg123_cli", ratio, "x");
+  mb::bench::reportFigure(state, "mp3_decode_ratio_vs_libmpg123", ratio, "x");
 }
-BENCHMARK(BM_Mp3DecodeVsMpg123)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Mp3DecodeVsLibmpg123)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// A 10 kHz tone decoded at 44.1 kHz and converted to the device rate, against the ideal tone at that
+// rate: the error's power under the tone's, away from the clip's edges. Also what a second of sound
+// costs to convert.
+void BM_ResamplerError(benchmark::State& state) {
+  constexpr int kFrom = 44100;
+  constexpr double kHz = 10000;
+  constexpr float kAmplitude = 0.5f;
+  std::vector<float> tone(kFrom);
+  for (size_t i = 0; i < tone.size(); ++i)
+    tone[i] = kAmplitude * float(std::sin(2 * std::numbers::pi * kHz * double(i) / kFrom));
+  const ClipPtr clip = Clip::fromFloats("tone", 1, kFrom, tone);
+  double db = 0;
+  std::vector<double> seconds;
+  for (auto _ : state) {
+    const Clock::time_point start = Clock::now();
+    const ClipPtr out = resampleClip(clip, kDeviceRate);
+    seconds.push_back(secondsSince(start));
+    const size_t frames = out->samples(), skip = frames / 10;
+    double error = 0, signal = 0;
+    for (size_t i = skip; i < frames - skip; ++i) {
+      const double ideal = kAmplitude * std::sin(2 * std::numbers::pi * kHz * double(i) / kDeviceRate);
+      const double got = out->pcm()[i] / 32768.0;
+      error += (got - ideal) * (got - ideal);
+      signal += ideal * ideal;
+    }
+    db = 10 * std::log10(error / signal);
+  }
+  mb::bench::reportFigure(state, "resampler_error_db_10khz", db, "dB");
+  mb::bench::reportFigure(state, "resample_ms_per_second_mono", median(seconds) * 1e3, "ms");
+}
+BENCHMARK(BM_ResamplerError)->Iterations(9)->Unit(benchmark::kMillisecond);
 
 void BM_ClipMemoryMono(benchmark::State& state) {
   const std::optional<fs::path> mp3 = makeMp3("mono10s", "-r 44100 -c 1 -b 16", "synth 10 pinknoise vol 0.3");

@@ -7,6 +7,7 @@
 #include "app/display.h"
 #include "app/scenes.h"
 #include "platform/audio/decode.h"
+#include "platform/audio/resample.h"
 #include "platform/audio/system.h"
 #include "platform/automation/script.h"
 #include "platform/engine/engine.h"
@@ -51,11 +52,12 @@ void loadSettings(const Options& options) {
   for (auto& [key, value] : options.settings) settings.override(key, value);
 }
 
-void registerLoaders() {
+// Clips decode at the sound device's rate, so the mixer only sums.
+void registerLoaders(int clipRate) {
   auto& res = store::resources();
   // The cache hands out mutable handles; clips are never changed after decoding.
-  res.setLoader<audio::Clip>(store::Kind::Clip, [](const std::filesystem::path& p) {
-    auto r = audio::loadClipFile(p.string());
+  res.setLoader<audio::Clip>(store::Kind::Clip, [clipRate](const std::filesystem::path& p) {
+    auto r = audio::atRate(audio::loadClipFile(p.string()), clipRate);
     if (!r.clip) log::error("cannot load sound " + p.string() + ": " + r.error);
     return std::const_pointer_cast<audio::Clip>(r.clip);
   });
@@ -133,7 +135,6 @@ int run(const Options& options) {
   log::info(std::string("memeboard ") + MEMEBOARD_VERSION + " starting, data in " + store::files::dataDir().string());
   loadSettings(options);
   store::setPrefs(std::make_unique<store::Prefs>(store::Prefs::open(store::files::dataPath(kPrefsFile))));
-  registerLoaders();
 
   // Declared so they die in the right order: the HTTP client first (its queued completions then do
   // nothing), then the engine and its components, then the sound device their sources play on.
@@ -141,10 +142,14 @@ int run(const Options& options) {
   audioConfig.kind = options.audio == "sdl" ? audio::DeviceKind::Sdl : audio::DeviceKind::Null;
   audioConfig.log = [](const std::string& line) { log::warning(line); };
   audio::System audio(audioConfig);
+  registerLoaders(audio.rate());
   engine::Engine engine;
   engine.onError = [](const std::string& line) { log::error(line); };
   tween::Tweens::install(engine);
-  net::HttpClient http([&engine](std::function<void()> work) { engine.mainQueue().post(std::move(work)); });
+  net::HttpConfig httpConfig;
+  httpConfig.clipRate = audio.rate();
+  net::HttpClient http([&engine](std::function<void()> work) { engine.mainQueue().post(std::move(work)); },
+                       httpConfig);
   soundServices() = {&audio, &http};
   engine.addSystem(engine::Phase::FrameStart, [&audio](engine::Engine& e) {
     if (audio.device() == audio::DeviceKind::Null)

@@ -1,5 +1,7 @@
 // The fetch cache's download and read-back; its naming lives with the fetcher (playback/sound_fetch.h).
 #include "platform/audio/decode.h"
+#include "platform/audio/resample.h"
+#include "platform/audio/system.h"
 #include "platform/net/http_client.h"
 #include "platform/store/files.h"
 #include "platform/store/log.h"
@@ -47,7 +49,8 @@ engine::Routine SaveSoundOptimize::DownloadAudioByUrl(std::string URL, AudioLoad
 }
 
 void SaveSoundOptimize::LoadAudioFromStorage(const std::string& filepath, const AudioLoaded& onComplete) {
-  audio::DecodeResult loaded = audio::loadWavFile(filepath);
+  audio::System* audio = soundServices().audio;
+  audio::DecodeResult loaded = audio::atRate(audio::loadWavFile(filepath), audio ? audio->rate() : 0);
   if (!loaded.ok()) {
     log::error("LoadAudioFromStorage: " + filepath + " is no sound (" + loaded.error + "), removing it");
     if (store::Status removed = store::files::remove(filepath); !removed) log::error(removed.error());

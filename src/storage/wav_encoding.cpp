@@ -25,12 +25,44 @@ void appendLittleEndian(std::vector<uint8_t>& buffer, size_t& offset, T value) {
   SaveSoundOptimize::AddDataToBuffer(buffer, offset, bytes);
 }
 
+// What the float path makes of a 16-bit sample s: s / 32768 * RescaleFactor, truncated toward zero,
+// is s moved one step toward zero (and -32768 becomes -32767).
+int16_t rescaled(int16_t s) { return int16_t(s > 0 ? s - 1 : s < 0 ? s + 1 : 0); }
+
+// The sounding range [first, last] of `pcm` for trim: the ends whose samples rescale to 0 go.
+void soundingRange(const int16_t* pcm, size_t count, size_t& first, size_t& last) {
+  auto silent = [](int16_t s) { return s >= -1 && s <= 1; };
+  size_t low = 0;
+  while (low < count && silent(pcm[low])) ++low;
+  if (low == count) return;
+  size_t high = count - 1;
+  while (silent(pcm[high])) --high;
+  first = low;
+  last = high;
+}
+
 }  // namespace
 
+// A clip holds 16-bit samples already: they are written straight, giving the same bytes the float path
+// gives for them, without its two conversions.
 WavBuffer SaveSoundOptimize::GetWav(const audio::Clip& clip, bool trim) {
-  std::vector<float> floats(clip.samples() * size_t(clip.channels()));
-  clip.getData(floats.data(), 0, clip.samples());
-  return GetWav(ClipSamples{clip.channels(), clip.frequency(), clip.samples(), floats}, trim);
+  const size_t count = clip.samples() * size_t(clip.channels());
+  const int16_t* pcm = clip.pcm();
+  size_t first = 0, last = count == 0 ? 0 : count - 1;
+  if (trim) soundingRange(pcm, count, first, last);
+  const size_t written = count == 0 ? 0 : last - first + 1;
+  WavBuffer wav;
+  wav.buffer.resize(count * 2 + HeaderSize);
+  uint8_t* out = wav.buffer.data() + HeaderSize;
+  for (size_t i = 0; i < written; ++i) {
+    const uint16_t value = uint16_t(rescaled(pcm[first + i]));
+    out[2 * i] = uint8_t(value);
+    out[2 * i + 1] = uint8_t(value >> 8);
+  }
+  wav.length = HeaderSize + 2 * written;
+  wav.writtenSamples = written;
+  WriteHeader(wav.buffer, ClipSamples{clip.channels(), clip.frequency(), clip.samples(), {}}, wav.length, written);
+  return wav;
 }
 
 WavBuffer SaveSoundOptimize::GetWav(const ClipSamples& clip, bool trim) {

@@ -166,6 +166,28 @@ TEST(GetWav, ClipEncodesItsFloatDataAndReadsBack) {
   EXPECT_EQ(back.clip->samples(), 2u);
 }
 
+// A clip is written from its 16-bit samples; every value, trimmed or not, gives the bytes its float
+// form gives.
+TEST(GetWav, ClipGivesTheFloatPathsBytesForEverySample) {
+  std::vector<int16_t> pcm;
+  for (int v = -32768; v <= 32767; ++v) pcm.push_back(int16_t(v));
+  const std::vector<int16_t> quietEnds = {0, 1, -1, 2, 0, -2, 1, -1, 0};
+  for (const std::vector<int16_t>& samples : {pcm, quietEnds}) {
+    auto clip = audio::Clip::fromInt16("c", 1, 8000, samples);
+    ASSERT_TRUE(clip);
+    std::vector<float> floats(samples.size());
+    clip->getData(floats.data(), 0, clip->samples());
+    for (bool trim : {false, true}) {
+      SCOPED_TRACE(trim ? "trimmed" : "whole");
+      const WavBuffer straight = SaveSoundOptimize::GetWav(*clip, trim);
+      const WavBuffer viaFloats = encode(floats, 1, 8000, trim);
+      EXPECT_EQ(straight.length, viaFloats.length);
+      EXPECT_EQ(straight.writtenSamples, viaFloats.writtenSamples);
+      EXPECT_EQ(straight.buffer, viaFloats.buffer);
+    }
+  }
+}
+
 TEST(AddDataToBuffer, AppendsAtTheOffsetAndAdvancesIt) {
   std::vector<uint8_t> buffer(6, 0);
   size_t offset = 1;

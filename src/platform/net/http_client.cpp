@@ -3,6 +3,7 @@
 #include <cassert>
 
 #include "platform/audio/decode.h"
+#include "platform/audio/resample.h"
 #include "platform/net/curl_worker.h"
 
 namespace mb::net {
@@ -20,14 +21,14 @@ void deliver(const Post& post, const Alive& alive, std::function<void(Result)>& 
   });
 }
 
-AudioClipResult decodeBody(HttpResponse response, const std::string& name) {
+AudioClipResult decodeBody(HttpResponse response, const std::string& name, int rate) {
   AudioClipResult result;
   result.status = response.status;
   if (!response.ok()) {
     result.error = std::move(response.error);
     return result;
   }
-  audio::DecodeResult decoded = audio::decodeMp3(response.body.data(), response.body.size(), name);
+  audio::DecodeResult decoded = audio::atRate(audio::decodeMp3(response.body.data(), response.body.size(), name), rate);
   if (decoded.clip)
     result.clip = std::move(decoded.clip);
   else
@@ -39,6 +40,7 @@ AudioClipResult decodeBody(HttpResponse response, const std::string& name) {
 
 HttpClient::HttpClient(Post post, HttpConfig config)
     : post_(std::move(post)),
+      clipRate_(config.clipRate),
       alive_(std::make_shared<std::atomic<bool>>(true)),
       worker_(std::make_unique<detail::CurlWorker>(std::move(config))) {
   assert(post_ && "HttpClient needs a Post to reach the main thread");
@@ -57,9 +59,9 @@ void HttpClient::get(std::string url, std::function<void(HttpResponse)> done) {
 
 void HttpClient::getAudioClip(std::string url, std::function<void(AudioClipResult)> done) {
   std::string name = clipNameFromUrl(url);
-  worker_->submit(std::move(url), [post = post_, alive = alive_, done = std::move(done),
-                                   name = std::move(name)](HttpResponse response) mutable {
-    deliver(post, alive, done, decodeBody(std::move(response), name));
+  worker_->submit(std::move(url), [post = post_, alive = alive_, done = std::move(done), name = std::move(name),
+                                   rate = clipRate_](HttpResponse response) mutable {
+    deliver(post, alive, done, decodeBody(std::move(response), name, rate));
   });
 }
 

@@ -36,6 +36,7 @@ struct HttpConfig {
   int maxRedirects = 5;
   std::string caFile;  // certificate authorities to trust; empty = the system's
   std::string userAgent = "memeboard/1.0";
+  int clipRate = 0;  // getAudioClip converts its clips to this sample rate on the worker; 0 keeps theirs
 };
 
 struct HttpResponse {
@@ -65,11 +66,13 @@ class HttpClient {
 
   void get(std::string url, std::function<void(HttpResponse)> done);
 
-  // Downloads an MPEG audio body and decodes it on the worker into a clip named clipNameFromUrl(url).
+  // Downloads an MPEG audio body and decodes it on the worker into a clip named clipNameFromUrl(url), at
+  // HttpConfig::clipRate when that is set.
   void getAudioClip(std::string url, std::function<void(AudioClipResult)> done);
 
  private:
   Post post_;
+  int clipRate_;
   std::shared_ptr<std::atomic<bool>> alive_;
   std::unique_ptr<detail::CurlWorker> worker_;
 };

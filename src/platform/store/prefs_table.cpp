@@ -110,10 +110,12 @@ TableOpening PrefsTable::open(const std::filesystem::path& path) {
   if (openCode != SQLITE_OK) return fail(db ? sqlite3_errmsg(db) : sqlite3_errstr(openCode));
   sqlite3_busy_timeout(db, 2000);
 
-  // Rollback journal with synchronous FULL: a commit is on disk when save() returns, and a crash during
-  // one is rolled back at the next open.
-  if (!Query(db, "PRAGMA journal_mode=DELETE").firstRow()) return fail(sqlite3_errmsg(db));
-  if (Status s = table->exec("PRAGMA synchronous=FULL"); !s) return fail(s.error());
+  // Write-ahead log with synchronous NORMAL: a commit is one append with no flush, so a save costs
+  // little on the main thread; a commit survives the app crashing (the log is in the system's cache)
+  // and a half-written one is dropped at the next open. Only a power cut can lose the last commits,
+  // never the store's consistency.
+  if (!Query(db, "PRAGMA journal_mode=WAL").firstRow()) return fail(sqlite3_errmsg(db));
+  if (Status s = table->exec("PRAGMA synchronous=NORMAL"); !s) return fail(s.error());
 
   Query objects(db, "SELECT count(*) FROM sqlite_schema");
   if (!objects.firstRow()) return fail(sqlite3_errmsg(db));
@@ -177,6 +179,11 @@ Status PrefsTable::writeKey(const std::string& key, const PrefValue* value) {
 }
 
 Status PrefsTable::write(bool clearFirst, const PrefMap& values, const KeySet& changed) {
+  // The write-ahead log stays open, so a commit after the file was deleted or moved would "succeed"
+  // into a file nobody reads again.
+  int moved = 0;
+  if (sqlite3_file_control(db_, "main", SQLITE_FCNTL_HAS_MOVED, &moved) == SQLITE_OK && moved)
+    return Error{"the store's file was moved or deleted"};
   Status status = exec("BEGIN IMMEDIATE");
   if (status && clearFirst) status = exec("DELETE FROM prefs");
   for (auto key = changed.begin(); status && key != changed.end(); ++key) {

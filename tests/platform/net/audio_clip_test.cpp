@@ -63,6 +63,19 @@ TEST_F(AudioClipTest, ValidMp3BecomesAClipNamedAfterTheFile) {
   EXPECT_EQ(result->clip->samples(), 22050u);  // 0.5 s: the decoder drops lame's delay and padding
 }
 
+TEST_F(AudioClipTest, ClipComesAtTheConfiguredRate) {
+  ASSERT_FALSE(toneMp3_.empty()) << "sox and lame could not make the test tone";
+  HttpConfig config;
+  config.clipRate = 48000;
+  HttpClient client(main_.poster(), config);
+  auto result = completeOne<AudioClipResult>(
+      main_, [&](auto done) { client.getAudioClip(server_.url("/sounds/tone.mp3"), done); });
+  ASSERT_TRUE(result);
+  ASSERT_TRUE(result->ok()) << result->error;
+  EXPECT_EQ(result->clip->frequency(), 48000);
+  EXPECT_NEAR(double(result->clip->samples()), 24000.0, 2.0);
+}
+
 TEST_F(AudioClipTest, GarbageBodyGivesADecodeErrorAndNoClip) {
   auto result = fetchClip("/sounds/garbage.mp3");
   ASSERT_TRUE(result);
