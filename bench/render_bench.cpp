@@ -63,10 +63,10 @@ void BM_IdleScreenCpu(benchmark::State& state) {
     auto wall0 = std::chrono::steady_clock::now();
     auto end = wall0 + std::chrono::seconds(10);
     while (std::chrono::steady_clock::now() < end) {
+      gallery.screen->waitForNextFrame();
       gallery.screen->pumpEvents(gallery.input);
       gallery.engine.frame(gallery.screen->frameSeconds());
       gallery.screen->draw(gallery.engine);
-      gallery.screen->waitForNextFrame();
     }
     double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wall0).count();
     mb::bench::reportFigure(state, "idle_screen_cpu_percent", 100.0 * (processCpuSeconds() - cpu0) / wall, "percent");

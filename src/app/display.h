@@ -15,7 +15,8 @@ class Display {
   virtual ~Display() = default;
   // Windowed frames run on real time; headless frames on the virtual clock's fixed step.
   virtual bool realtime() const = 0;
-  // Real seconds since the previous frame (paced to the display's frame rate).
+  // Waits for the next frame tick or the next input, whichever comes first, and gives the real seconds
+  // since the previous frame.
   virtual double elapsedSinceLastFrame() = 0;
   // Turns window events into widget input; a closed window asks the engine to quit.
   virtual void pumpEvents(ui::Input& input, engine::Engine& engine) = 0;

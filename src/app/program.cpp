@@ -72,9 +72,11 @@ struct Loop {
   audio::System& audio;
   double step;  // headless frame step; windowed frames measure real time
 
+  // The wait ends early when input arrives, so it is read, and a press plays, before the frame draws.
   void frame() {
+    const double seconds = display.realtime() ? display.elapsedSinceLastFrame() : step;
     display.pumpEvents(input, engine);
-    engine.frame(display.realtime() ? display.elapsedSinceLastFrame() : step);
+    engine.frame(seconds);
     display.draw(engine);
   }
 };

@@ -239,11 +239,20 @@ bool Screen::screenshot(const std::string& path) {
 
 // ---- pacing
 
-void Screen::waitForNextFrame() {
+bool Screen::waitForNextFrame() {
   auto now = Clock::now();
-  if (!nextTick_ || now > *nextTick_ + period_) nextTick_ = now;
+  if (!nextTick_ || now > *nextTick_ + period_) nextTick_ = now + period_;
+  if (videoStarted_) {
+    for (;;) {
+      const auto left = std::chrono::ceil<std::chrono::milliseconds>(*nextTick_ - Clock::now());
+      if (left.count() <= 0) break;
+      if (SDL_WaitEventTimeout(nullptr, int(left.count())) == 1) return true;  // the event stays queued
+    }
+  } else {
+    std::this_thread::sleep_until(*nextTick_);
+  }
   *nextTick_ += period_;
-  std::this_thread::sleep_until(*nextTick_);
+  return false;
 }
 
 double Screen::frameSeconds() {

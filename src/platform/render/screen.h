@@ -6,11 +6,14 @@
 //   auto screen = render::Screen::openWindow({.title = "memeboard"});   // or openOffscreen(540, 960)
 //   ui::Input input(engine);
 //   while (!engine.quitRequested()) {
+//     screen->waitForNextFrame();            // sleeps to the next 1/60 s tick, or until input comes
 //     if (!screen->pumpEvents(input)) engine.quit();   // mouse, touch and keys become ui events
 //     engine.frame(screen->frameSeconds());
 //     screen->draw(engine);                  // redraws only when something visible changed
-//     screen->waitForNextFrame();            // sleeps to the next 1/60 s tick
 //   }
+//
+// Input is handled as soon as it arrives, before the frame's drawing: a press sounds without waiting
+// for the next tick, and the ticks keep their rhythm.
 //
 // Drawing. Each draw() builds the draw list of every active canvas of the loaded scenes (lowest
 // sortOrder first), sized to the screen, and compares its signature with the last one drawn: an
@@ -83,8 +86,10 @@ class Screen {
   // Writes the frame last drawn as a PNG; false (and a log line) on failure.
   bool screenshot(const std::string& path);
 
-  // Sleeps until the next frame tick; after a stall it starts counting again from now.
-  void waitForNextFrame();
+  // Sleeps until the next frame tick, or until a window or input event is pending (windows only); true
+  // when an event ended the wait early, and the tick then still lies ahead. After a stall the ticks
+  // start counting again from now.
+  bool waitForNextFrame();
   // Real seconds since the previous call (the first call: one frame), capped at a quarter second.
   double frameSeconds();
 
