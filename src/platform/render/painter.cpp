@@ -41,17 +41,28 @@ Painter::~Painter() {
 }
 
 void Painter::paint(const ui::DrawList& list, Color background) {
+  paint(list, background, {{0, 0, list.screenWidth, list.screenHeight}});
+}
+
+void Painter::paint(const ui::DrawList& list, Color background, const std::vector<PixelBox>& areas) {
+  for (const PixelBox& area : areas) paintArea(list, background, area);
   SDL_RenderSetClipRect(renderer_, nullptr);
-  clipEmpty_ = false;
+  dropDeadPictures();
+}
+
+void Painter::paintArea(const ui::DrawList& list, Color background, const PixelBox& area) {
+  setScissor(area);
+  if (clipEmpty_) return;
   SDL_Color bg = sdlColor(background);
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
   SDL_SetRenderDrawColor(renderer_, bg.r, bg.g, bg.b, 255);
-  SDL_RenderClear(renderer_);
+  const SDL_Rect fill{area.x0, area.y0, area.x1 - area.x0, area.y1 - area.y0};
+  SDL_RenderFillRect(renderer_, &fill);
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
   for (const auto& c : list.commands) {
     switch (c.type) {
       case ui::DrawCommand::Type::Clip:
-        setClip(c);
+        setScissor(c.clipped ? clipPixels(c.clip).intersect(area) : area);
         break;
       case ui::DrawCommand::Type::Triangles:
         if (!clipEmpty_) drawTriangles(list, c);
@@ -61,21 +72,13 @@ void Painter::paint(const ui::DrawList& list, Color background) {
         break;
     }
   }
-  SDL_RenderSetClipRect(renderer_, nullptr);
-  dropDeadPictures();
 }
 
-void Painter::setClip(const ui::DrawCommand& c) {
-  if (!c.clipped) {
-    clipEmpty_ = false;
-    SDL_RenderSetClipRect(renderer_, nullptr);
-    return;
-  }
-  int x0 = static_cast<int>(std::floor(c.clip.x)), y0 = static_cast<int>(std::floor(c.clip.y));
-  int x1 = static_cast<int>(std::ceil(c.clip.right())), y1 = static_cast<int>(std::ceil(c.clip.top()));
-  clipEmpty_ = x1 <= x0 || y1 <= y0;
+void Painter::setScissor(const PixelBox& box) {
+  scissor_ = box;
+  clipEmpty_ = box.empty();
   if (clipEmpty_) return;
-  SDL_Rect r{x0, y0, x1 - x0, y1 - y0};
+  SDL_Rect r{box.x0, box.y0, box.x1 - box.x0, box.y1 - box.y0};
   SDL_RenderSetClipRect(renderer_, &r);
 }
 
@@ -114,10 +117,16 @@ void Painter::drawTriangles(const ui::DrawList& list, const ui::DrawCommand& c) 
   for (uint32_t i = 0; i < c.indexCount;) {
     if (i + 6 <= c.indexCount && idx[i] == idx[i + 3] && idx[i + 2] == idx[i + 4]) {
       std::array<const ui::Vertex*, 4> quad{&v[idx[i]], &v[idx[i + 1]], &v[idx[i + 2]], &v[idx[i + 5]]};
-      if (blitQuad(quad, texture, texW, texH, placeholder, flush)) {
+      const Vec2 corners[4] = {quad[0]->position, quad[1]->position, quad[2]->position, quad[3]->position};
+      if (outside(corners, 4) || blitQuad(quad, texture, texW, texH, placeholder, flush)) {
         i += 6;
         continue;
       }
+    }
+    const Vec2 points[3] = {v[idx[i]].position, v[idx[i + 1]].position, v[idx[i + 2]].position};
+    if (outside(points, 3)) {
+      i += 3;
+      continue;
     }
     for (int k = 0; k < 3; ++k) {
       indices_.push_back(static_cast<int>(vertices_.size()));
@@ -182,6 +191,9 @@ bool Painter::blitQuad(const std::array<const ui::Vertex*, 4>& q, SDL_Texture* t
 }
 
 void Painter::drawText(const ui::DrawCommand& c) {
+  Vec2 corners[4];
+  textCorners(c, corners);
+  if (outside(corners, 4)) return;
   const ui::TextRun& run = c.text->runs[c.run];
   const TextTexture* t = textTexture(run);
   if (!t) return;

@@ -13,6 +13,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/render/damage.h"
 #include "platform/render/fonts.h"
 #include "platform/render/lru.h"
 #include "platform/ui/draw_list.h"
@@ -28,6 +29,9 @@ class Painter {
 
   // Clears the target to `background` (the letterbox) and draws the list.
   void paint(const ui::DrawList& list, Color background);
+  // The same, inside `areas` only; the rest of the target keeps its pixels. Primitives wholly outside
+  // an area are not drawn there.
+  void paint(const ui::DrawList& list, Color background, const std::vector<PixelBox>& areas);
 
  private:
   struct TextTexture {
@@ -45,7 +49,9 @@ class Painter {
     SDL_Texture* texture = nullptr;
   };
 
-  void setClip(const ui::DrawCommand& c);
+  void paintArea(const ui::DrawList& list, Color background, const PixelBox& area);
+  void setScissor(const PixelBox& box);
+  bool outside(const Vec2* points, size_t count) const { return !pixelsAround(points, count).overlaps(scissor_); }
   void drawTriangles(const ui::DrawList& list, const ui::DrawCommand& c);
   void drawText(const ui::DrawCommand& c);
   // Draws a quad as a rectangle blit when it is one; false leaves it to the triangles.
@@ -59,6 +65,7 @@ class Painter {
   SDL_Renderer* renderer_;
   Fonts& fonts_;
   bool clipEmpty_ = false;
+  PixelBox scissor_;
   LruCache<std::string, TextTexture> text_;
   LruCache<ui::Mask, SDL_Texture*, MaskHash> masks_;
   std::unordered_map<uint64_t, PictureTexture> pictures_;

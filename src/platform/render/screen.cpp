@@ -76,6 +76,7 @@ bool Screen::start(SDL_Renderer* renderer) {
 Screen::~Screen() {
   if (fonts_ && &ui::textMeasurer() == fonts_.get()) ui::setTextMeasurer(nullptr);
   painter_.reset();
+  if (frame_) SDL_DestroyTexture(frame_);
   if (renderer_) SDL_DestroyRenderer(renderer_);
   fonts_.reset();
   if (surface_) SDL_FreeSurface(surface_);
@@ -95,9 +96,20 @@ void Screen::updateSize() {
     w = surface_->w;
     h = surface_->h;
   }
-  if (w != width_ || h != height_) dirty_ = true;
+  const bool resized = w != width_ || h != height_;
+  if (resized) dirty_ = true;
   width_ = w;
   height_ = h;
+  if (window_ && resized) makeFrameTexture();
+}
+
+// Without a target texture (a renderer that has none) every frame is painted whole.
+void Screen::makeFrameTexture() {
+  if (frame_) SDL_DestroyTexture(frame_);
+  frame_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, std::max(1, width_),
+                             std::max(1, height_));
+  if (frame_) SDL_SetTextureBlendMode(frame_, SDL_BLENDMODE_NONE);
+  dirty_ = true;
 }
 
 // ---- events
@@ -141,6 +153,10 @@ bool Screen::pumpEvents(ui::Input& input) {
         break;
       case SDL_WINDOWEVENT:
         handleWindowEvent(e.window);
+        break;
+      case SDL_RENDER_TARGETS_RESET:
+      case SDL_RENDER_DEVICE_RESET:
+        makeFrameTexture();
         break;
       case SDL_MOUSEBUTTONDOWN:
         if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)
@@ -212,25 +228,38 @@ bool Screen::draw(engine::Engine& engine) {
     ++stats_.skipped;
     return false;
   }
-  paintAndPresent();
+  std::vector<PixelBox> areas = damage_.update(list_, background);
+  const bool whole = dirty_ || (window_ && !frame_);
+  if (whole) areas.assign(1, PixelBox{0, 0, width_, height_});
+  paintAndPresent(areas);
   shownSignature_ = signature;
   dirty_ = false;
   ++stats_.drawn;
+  stats_.lastPaintedPixels = 0;
+  for (const PixelBox& a : areas) stats_.lastPaintedPixels += uint64_t(a.x1 - a.x0) * uint64_t(a.y1 - a.y0);
   return true;
 }
 
-void Screen::paintAndPresent() {
-  painter_->paint(list_, background);
+void Screen::paintAndPresent(const std::vector<PixelBox>& areas) {
+  if (frame_) SDL_SetRenderTarget(renderer_, frame_);
+  painter_->paint(list_, background, areas);
+  if (frame_) {
+    SDL_SetRenderTarget(renderer_, nullptr);
+    SDL_RenderCopy(renderer_, frame_, nullptr, nullptr);
+  }
   SDL_RenderPresent(renderer_);
 }
 
 bool Screen::screenshot(const std::string& path) {
-  // A presented back buffer is undefined on hardware renderers: paint the frame again and read it
-  // before presenting.
-  painter_->paint(list_, background);
+  // The kept frame is what the screen shows. Without one the frame is painted again and read before
+  // presenting, since a presented back buffer is undefined on hardware renderers.
+  const bool kept = frame_ || !window_;
+  if (frame_) SDL_SetRenderTarget(renderer_, frame_);
+  if (!kept) painter_->paint(list_, background);
   SDL_Surface* shot = SDL_CreateRGBSurfaceWithFormat(0, width_, height_, 32, SDL_PIXELFORMAT_ARGB8888);
   bool ok = shot && SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, shot->pixels, shot->pitch) == 0;
-  SDL_RenderPresent(renderer_);
+  if (frame_) SDL_SetRenderTarget(renderer_, nullptr);
+  if (!kept) SDL_RenderPresent(renderer_);
   if (ok) ok = IMG_SavePNG(shot, path.c_str()) == 0;
   if (!ok) log::error("screen: screenshot " + path + " failed: " + (shot ? IMG_GetError() : SDL_GetError()));
   if (shot) SDL_FreeSurface(shot);

@@ -17,8 +17,10 @@
 //
 // Drawing. Each draw() builds the draw list of every active canvas of the loaded scenes (lowest
 // sortOrder first), sized to the screen, and compares its signature with the last one drawn: an
-// unchanged screen is not redrawn, so an idle app costs close to nothing. Window exposure and resizes
-// force a redraw.
+// unchanged screen is not redrawn, so an idle app costs close to nothing. A changed one repaints only
+// its damaged rectangles (see damage.h) into a frame kept between frames (the offscreen surface, or a
+// target texture for windows, whose back buffers do not keep their pixels), so a progress ring costs
+// its own few pixels, not the page under it. Window exposure and resizes force a full redraw.
 //
 // Windows get a hardware renderer when there is one and the software renderer otherwise (Xvfb, the
 // dummy video driver). Offscreen screens render with the software renderer into a surface and need
@@ -35,8 +37,10 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/engine/engine.h"
+#include "platform/render/damage.h"
 #include "platform/render/fonts.h"
 #include "platform/render/painter.h"
 #include "platform/ui/draw_list.h"
@@ -56,6 +60,7 @@ struct WindowConfig {
 struct FrameStats {
   uint64_t drawn = 0;    // frames painted and presented
   uint64_t skipped = 0;  // frames whose draw list had not changed
+  uint64_t lastPaintedPixels = 0;  // the area the last painted frame repainted
 };
 
 class Screen {
@@ -100,18 +105,21 @@ class Screen {
  private:
   Screen() = default;
   bool start(SDL_Renderer* renderer);
-  void paintAndPresent();
+  void paintAndPresent(const std::vector<PixelBox>& areas);
+  void makeFrameTexture();
   void handleWindowEvent(const SDL_WindowEvent& e);
   void updateSize();
 
   SDL_Window* window_ = nullptr;
   SDL_Surface* surface_ = nullptr;  // offscreen target
   SDL_Renderer* renderer_ = nullptr;
+  SDL_Texture* frame_ = nullptr;  // windows: the frame kept between presents
   bool videoStarted_ = false;
   std::unique_ptr<Fonts> fonts_;
   std::unique_ptr<Painter> painter_;
   int width_ = 0, height_ = 0;
   ui::DrawList list_;
+  DamageTracker damage_;
   std::optional<uint64_t> shownSignature_;
   bool dirty_ = true;
   FrameStats stats_;
