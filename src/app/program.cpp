@@ -6,6 +6,7 @@
 
 #include "app/display.h"
 #include "app/scenes.h"
+#include "app/script_readouts.h"
 #include "platform/audio/decode.h"
 #include "platform/audio/resample.h"
 #include "platform/audio/system.h"
@@ -21,7 +22,6 @@
 #include "platform/store/settings.h"
 #include "platform/tween/tweens.h"
 #include "platform/ui/input.h"
-#include "platform/ui/label.h"
 #include "playback/sound_services.h"
 
 namespace mb::app {
@@ -102,10 +102,7 @@ automation::ScriptHooks scriptHooks(Loop& loop) {
     return loop.display.screenshot(loop.engine, file, error);
   };
   h.network = [](bool on) { net::setReachabilityOverride(on); };
-  h.text = [](engine::SceneObject& o) -> std::optional<std::string> {
-    if (auto* label = o.getInChildren<ui::Label>(true)) return label->text();
-    return std::nullopt;
-  };
+  addReadouts(h, loop.audio);
   return h;
 }
 

@@ -2,11 +2,19 @@
 # Runs the app headless on a script with a fresh data folder.
 #   run-script.sh APP SCRIPT                 passes when the script succeeds
 #   run-script.sh APP SCRIPT EXPECTED_ERROR  passes when the app exits 1 printing exactly that failure line
+#   run-script.sh APP SCRIPT REASON LINE     runs SCRIPT followed by LINE, which must fail with REASON
 # EXPECT_WAV="Downloads/Sound/a.wav ..." also requires those WAV files, relative to the fresh folder, after a run.
 set -uo pipefail
 dir=$(mktemp -d)
 trap 'rm -rf "$dir"' EXIT
-"$1" --headless --data-dir "$dir/data" --download-dir "$dir/Downloads" --script "$2" 2> "$dir/stderr"
+script=$2
+expected=${3:-}
+if [ $# -ge 4 ]; then
+  script=$dir/script
+  { cat "$2"; printf '%s\n' "$4"; } > "$script"
+  expected="line $(wc -l < "$script"): $4: $3"
+fi
+"$1" --headless --data-dir "$dir/data" --download-dir "$dir/Downloads" --script "$script" 2> "$dir/stderr"
 status=$?
 if [ $# -lt 3 ]; then
   [ $status -eq 0 ] || { cat "$dir/stderr" >&2; exit $status; }
@@ -18,8 +26,8 @@ if [ $# -lt 3 ]; then
   done
   exit 0
 fi
-if [ $status -ne 1 ] || ! grep -qxF "script failed: $3" "$dir/stderr"; then
-  echo "expected exit 1 with 'script failed: $3', got exit $status:" >&2
+if [ $status -ne 1 ] || ! grep -qxF "script failed: $expected" "$dir/stderr"; then
+  echo "expected exit 1 with 'script failed: $expected', got exit $status:" >&2
   cat "$dir/stderr" >&2
   exit 1
 fi

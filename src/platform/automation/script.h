@@ -1,9 +1,5 @@
-// The automation language: one command per line, run against a live engine.
-//
-//   frames N | wait SECONDS | tap PATH | drag PATH DX DY | key NAME | clock YYYY-MM-DDTHH:MM:SS
-//   network on|off | pref KEY | expect-pref KEY VALUE | set-pref KEY VALUE | find PATH
-//   expect-active PATH | expect-inactive PATH | text PATH | expect-text PATH TEXT | tree [PATH]
-//   log-expect TEXT | screenshot FILE | quit
+// The automation language: one command per line, run against a live engine. The commands are the rows
+// of one table (commands.cpp); docs/automation.md lists them.
 //
 // Blank lines and lines starting with '#' are skipped. The first failing command stops the run with
 // one line that names the line number and the reason. Main thread only.
@@ -13,7 +9,6 @@
 #include <iosfwd>
 #include <optional>
 #include <string>
-#include <vector>
 
 #include "platform/engine/engine.h"
 
@@ -28,13 +23,36 @@ struct ScriptHooks {
   std::function<bool(const std::string& key, std::string& error)> key;
   std::function<bool(const std::string& file, std::string& error)> screenshot;
   std::function<void(bool reachable)> network;
-  std::function<std::optional<std::string>(engine::SceneObject&)> text;  // what a label shows
+  // Read-outs of an object (or the first of its children that has the thing); none when it has none.
+  std::function<std::optional<std::string>(engine::SceneObject&)> text;     // what a label shows
+  std::function<std::optional<float>(engine::SceneObject&)> fill;           // a ring's fill, 0..1
+  std::function<std::optional<std::string>(engine::SceneObject&)> picture;  // an image's picture name
+  std::function<std::optional<bool>(engine::SceneObject&)> playing;         // a tile's sound plays
+  // Read-outs of the program.
+  std::function<std::string()> modes;  // "loop off spam on"
+  std::function<int()> voices;         // sounds playing now
 };
 
 struct ScriptResult {
   bool ok = true;
   bool quit = false;
   std::string error;  // "line 3: expect-active **/PopupScreen: inactive"
+};
+
+// What a command works on.
+struct ScriptContext {
+  engine::Engine& engine;
+  ScriptHooks hooks;
+  std::ostream& out;
+  size_t logMark = 0;  // log lines before it were looked at by log-expect or wait-until log
+  bool quit = false;
+
+  // The first active match of a pattern, else the first match; none sets error to "missing".
+  engine::SceneObject* findOne(const std::string& path, std::string& error) const;
+  // "active" when any match is active, else "inactive", or "missing" when nothing matches.
+  std::string state(const std::string& path) const;
+  // Log lines since logMark containing `text`; a hit moves the mark when `consume` is set.
+  bool logged(const std::string& text, bool consume);
 };
 
 class ScriptRunner {
@@ -46,15 +64,7 @@ class ScriptRunner {
   ScriptResult runLine(const std::string& line, int number = 0);
 
  private:
-  bool dispatch(const std::string& cmd, const std::string& rest, std::string& error, bool& quit);
-  engine::SceneObject* findOne(const std::string& path, std::string& error) const;
-  std::string describeObject(engine::SceneObject* o) const;
-  void printTree(engine::SceneObject& o, int depth) const;
-
-  engine::Engine& engine_;
-  ScriptHooks hooks_;
-  std::ostream& out_;
-  size_t logMark_ = 0;
+  ScriptContext context_;
 };
 
 }  // namespace mb::automation

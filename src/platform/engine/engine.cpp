@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cassert>
 #include <iostream>
+#include <optional>
 
 namespace mb::engine {
 
@@ -115,6 +116,20 @@ std::vector<SceneObject*> Engine::roots() const {
 }
 
 namespace {
+// "Name[2]" is the third object of that name among its siblings; a part without a well-formed index
+// is a plain name.
+std::pair<std::string_view, std::optional<int>> splitIndex(std::string_view part) {
+  auto open = part.rfind('[');
+  if (open == std::string_view::npos || open == 0 || part.back() != ']') return {part, std::nullopt};
+  auto digits = part.substr(open + 1, part.size() - open - 2);
+  if (digits.empty() || digits.size() > 6 ||
+      digits.find_first_not_of("0123456789") != std::string_view::npos)
+    return {part, std::nullopt};
+  int index = 0;
+  for (char d : digits) index = index * 10 + (d - '0');
+  return {part.substr(0, open), index};
+}
+
 // Matches parts[i..] against the candidates of one level of the tree.
 void matchLevel(const std::vector<SceneObject*>& candidates, const std::vector<std::string_view>& parts, size_t i,
                 std::vector<SceneObject*>& out) {
@@ -133,8 +148,11 @@ void matchLevel(const std::vector<SceneObject*>& candidates, const std::vector<s
       if (!c->isDestroyed()) matchLevel(c->children(), parts, i, out);
     return;
   }
+  auto [name, index] = splitIndex(parts[i]);
+  int seen = -1;
   for (auto* c : candidates) {
-    if (c->isDestroyed() || (parts[i] != "*" && c->name() != parts[i])) continue;
+    if (c->isDestroyed() || (name != "*" && c->name() != name)) continue;
+    if (index && ++seen != *index) continue;
     if (last)
       add(c);
     else

@@ -60,7 +60,8 @@ class Engine {
   void destroy(Component& component);
   void keepAcrossLoads(SceneObject& object);
   std::vector<SceneObject*> roots() const;  // of every loaded scene, kept objects first
-  // Paths from a root: "A/B", "*" matches one name, "**" any number of levels.
+  // Paths from a root: "A/B", "*" matches one name, "**" any number of levels, "B[1]" the second
+  // of the siblings named B (counting from 0).
   std::vector<SceneObject*> findAll(std::string_view path) const;
   SceneObject* find(std::string_view path) const;
   template <class T>

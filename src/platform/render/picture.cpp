@@ -17,7 +17,9 @@ store::Result<std::shared_ptr<ui::Picture>> decodePicture(const std::filesystem:
   SDL_Surface* argb = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
   SDL_FreeSurface(loaded);
   if (!argb) return store::Error{"cannot convert picture " + path.string() + ": " + SDL_GetError()};
-  return std::shared_ptr<ui::Picture>(std::make_shared<SurfacePicture>(argb));
+  auto picture = std::make_shared<SurfacePicture>(argb);
+  picture->setName(path.stem().string());
+  return std::shared_ptr<ui::Picture>(std::move(picture));
 }
 
 std::shared_ptr<ui::Picture> loadPicture(const std::filesystem::path& path) {

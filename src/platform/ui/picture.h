@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 namespace mb::ui {
 
@@ -19,11 +20,15 @@ class Picture {
   int height() const { return height_; }
   // Unique for the life of the process, so caches can key on it.
   uint64_t id() const { return id_; }
+  // The name it was loaded under (a resource's file name without extension); empty when made in code.
+  const std::string& name() const { return name_; }
+  void setName(std::string name) { name_ = std::move(name); }
 
  private:
   int width_;
   int height_;
   uint64_t id_;
+  std::string name_;
 };
 
 using PictureRef = std::shared_ptr<const Picture>;

@@ -2,6 +2,7 @@
 
 #include <sstream>
 
+#include "platform/automation/commands.h"
 #include "platform/automation/script.h"
 #include "platform/store/log.h"
 #include "platform/store/prefs.h"
@@ -14,15 +15,36 @@ struct ScriptTest : ::testing::Test {
   engine::Engine engine;
   std::ostringstream out;
   std::vector<std::string> taps;
+  std::function<void()> afterFrame;  // what the program does in a frame
   automation::ScriptRunner runner{engine, hooks(), out};
 
   automation::ScriptHooks hooks() {
     automation::ScriptHooks h;
-    h.frame = [this] { engine.frame(1.0 / 60); };
+    h.frame = [this] {
+      engine.frame(1.0 / 60);
+      if (afterFrame) afterFrame();
+    };
     h.tap = [this](engine::SceneObject& o, std::string&) {
       taps.push_back(o.path());
       return true;
     };
+    // A fake tile world: objects named Tile* are tiles; the one named PlayingTile plays, with its ring
+    // at 0.25 and the picture "air_horn".
+    auto tile = [](engine::SceneObject& o) { return o.name().rfind("Tile", 0) == 0 || o.name() == "PlayingTile"; };
+    h.playing = [tile](engine::SceneObject& o) -> std::optional<bool> {
+      if (!tile(o)) return std::nullopt;
+      return o.name() == "PlayingTile";
+    };
+    h.fill = [tile](engine::SceneObject& o) -> std::optional<float> {
+      if (!tile(o)) return std::nullopt;
+      return o.name() == "PlayingTile" ? 0.25f : 0.f;
+    };
+    h.picture = [tile](engine::SceneObject& o) -> std::optional<std::string> {
+      if (!tile(o)) return std::nullopt;
+      return std::string("air_horn");
+    };
+    h.modes = [] { return std::string("loop off spam on"); };
+    h.voices = [this] { return engine.find("**/PlayingTile") ? 1 : 0; };
     return h;
   }
   void SetUp() override {
@@ -31,6 +53,10 @@ struct ScriptTest : ::testing::Test {
     auto& canvas = engine.create("Canvas");
     engine.create("NextBtn", &engine.create("PopupScreen", &canvas));
     engine.create("PopupTutorial", &canvas).setActive(false);
+    auto& grid = engine.create("Grid", &canvas);
+    engine.create("Tile", &grid);
+    engine.create("PlayingTile", &grid);
+    engine.create("Tile", &grid);
   }
   automation::ScriptResult run(const std::string& script) {
     std::istringstream in(script);
@@ -72,6 +98,25 @@ TEST_F(ScriptTest, FailuresNameTheirCause) {
       {"screenshot out.png", "screenshot is not available in this runtime"},
       {"log-expect never written", "no log line contains it"},
       {"dance", "unknown command"},
+      {"expect-missing **/PopupTutorial", "inactive"},
+      {"expect-missing Canvas/PopupScreen", "active"},
+      {"wait-until active **/PopupTutorial 0.1", "not met after 0.1 s"},
+      {"wait-until inactive **/PopupScreen 0", "not met after 0 s"},
+      {"wait-until pref COIN 30 0.1", "not met after 0.1 s"},
+      {"wait-until log never written 0.1", "not met after 0.1 s"},
+      {"wait-until shown **/PopupScreen 1", "unknown condition shown (active, inactive, pref, log)"},
+      {"wait-until active **/PopupScreen", "expects a condition and seconds"},
+      {"expect-playing **/Grid/Tile", "silent"},
+      {"expect-silent **/PlayingTile", "playing"},
+      {"expect-playing Canvas/PopupScreen", "has no sound button"},
+      {"expect-fill **/PlayingTile >0.5", "is 0.25"},
+      {"expect-fill **/Grid/Tile[1] 1", "is 0"},
+      {"expect-fill Canvas/PopupScreen 1", "has no ring"},
+      {"expect-picture **/PlayingTile doge", "is air_horn"},
+      {"expect-modes loop on spam on", "is loop off spam on"},
+      {"expect-voices 2", "is 1"},
+      {"expect-voices", "expects a value"},
+      {"fill **/Grid/Tile[2]", "missing"},
   };
   for (auto& row : rows) {
     auto r = runner.runLine(row.line, 1);
@@ -91,6 +136,52 @@ TEST_F(ScriptTest, QuitEndsTheRun) {
   EXPECT_TRUE(r.ok);
   EXPECT_TRUE(r.quit);
   EXPECT_EQ(engine.time().frameCount, 0u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ScriptTest, WaitUntilRunsFramesTillTheConditionHolds) {
+  // The program's frame: at the 10th frame the tutorial opens, a key is stored and a line is logged.
+  afterFrame = [this] {
+    if (engine.time().frameCount != 10) return;
+    engine.find("**/PopupTutorial")->setActive(true);
+    engine.find("**/PopupScreen")->setActive(false);
+    store::prefs().setInt("COIN", 40);
+    log::info("sound fetched");
+  };
+  for (const char* line : {"wait-until active **/PopupTutorial 5", "wait-until inactive **/PopupScreen 5",
+                           "wait-until pref COIN >=40 5", "wait-until log fetched 5"}) {
+    auto r = run(line);
+    EXPECT_TRUE(r.ok) << r.error;
+  }
+  EXPECT_EQ(engine.time().frameCount, 10u) << "a condition that holds runs no frame";
+  EXPECT_FALSE(runner.runLine("wait-until log fetched 0.5").ok) << "a line that was waited for counts once";
+  EXPECT_EQ(engine.time().frameCount, 40u);
+}
+
+TEST_F(ScriptTest, ExpectationsThatHold) {
+  log::info("ready to play");
+  auto r = run(
+      "expect-missing **/Nope\nexpect-no-log failed\nexpect-playing **/PlayingTile\n"
+      "expect-silent **/Grid/Tile[1]\nexpect-fill **/PlayingTile 0.25\nexpect-fill **/PlayingTile <0.5\n"
+      "expect-picture **/Tile air_horn\nexpect-modes loop off spam on\nexpect-voices 1\n"
+      "log-expect ready\nexpect-no-log ready\n");
+  EXPECT_TRUE(r.ok) << r.error;
+}
+
+TEST_F(ScriptTest, ReadOutsPrintTheirValue) {
+  auto r = run("fill **/PlayingTile\npicture **/Grid/Tile[0]\nmodes\nvoices\ntap **/Grid/Tile[1]\n");
+  ASSERT_TRUE(r.ok) << r.error;
+  EXPECT_EQ(out.str(), "0.25\nair_horn\nloop off spam on\n1\n");
+  EXPECT_EQ(taps, std::vector<std::string>{"Canvas/Grid/Tile"});
+  EXPECT_EQ(engine.find("**/Grid/Tile[1]")->siblingIndex(), 2u) << "the index counts objects of that name";
+}
+
+TEST_F(ScriptTest, EveryCommandIsARowOfTheTable) {
+  for (auto& c : automation::commands()) EXPECT_EQ(automation::findCommand(c.name), &c) << c.name;
+  EXPECT_EQ(automation::findCommand("dance"), nullptr);
 }
 
 }  // namespace

@@ -191,6 +191,23 @@ TEST_F(LifecycleTest, FindsByPathWithWildcards) {
   EXPECT_EQ(close.path(), "Canvas/PopupScreen/Panel/CloseBtn");
 }
 
+TEST_F(LifecycleTest, AnIndexPicksOneOfTheSiblingsOfAName) {
+  auto& grid = engine.create("Grid");
+  auto& first = engine.create("DontTouchButton", &grid);
+  engine.create("Tile", &grid);
+  auto& second = engine.create("DontTouchButton", &grid);
+  auto& odd = engine.create("Odd[x]", &grid);
+  struct Table {
+    const char* path;
+    SceneObject* expected;
+  } table[] = {
+      {"**/DontTouchButton[0]", &first}, {"**/DontTouchButton[1]", &second}, {"Grid/DontTouchButton[2]", nullptr},
+      {"Grid/*[1]", engine.find("Grid/Tile")}, {"Grid/Odd[x]", &odd},
+  };
+  for (auto& row : table) EXPECT_EQ(engine.find(row.path), row.expected) << row.path;
+  EXPECT_EQ(engine.findAll("**/DontTouchButton").size(), 2u);
+}
+
 TEST_F(LifecycleTest, FindsComponentOfTypeInLoadedScenes) {
   auto& hidden = engine.create("Hidden");
   hidden.setActive(false);

@@ -1,0 +1,136 @@
+// Commands that move the program on: frames and time, input, network, the store, screenshots.
+#include <ostream>
+
+#include "platform/automation/commands.h"
+#include "platform/store/prefs.h"
+
+namespace mb::automation::drive {
+
+namespace {
+
+// Runs frames until `done` holds or `seconds` of unscaled time have passed; true when it held.
+template <class Done>
+bool runFramesUntil(ScriptContext& ctx, double seconds, Done done) {
+  double end = ctx.engine.time().unscaledTime + seconds - 1e-9;
+  while (!done()) {
+    if (ctx.engine.time().unscaledTime >= end || ctx.engine.quitRequested()) return false;
+    ctx.hooks.frame();
+  }
+  return true;
+}
+
+// A wait-until condition: `active PATH`, `inactive PATH`, `pref KEY VALUE` or `log TEXT`.
+std::function<bool()> condition(ScriptContext& ctx, const std::string& text, std::string& error) {
+  std::string rest;
+  auto kind = words(text, 1, rest);
+  if (kind.empty() || rest.empty()) return error = "expects a condition and seconds", nullptr;
+  if (kind[0] == "active" || kind[0] == "inactive")
+    return [&ctx, want = kind[0], path = rest] { return ctx.state(path) == want; };
+  if (kind[0] == "log") return [&ctx, rest] { return ctx.logged(rest, true); };
+  if (kind[0] == "pref") {
+    std::string value;
+    auto key = words(rest, 1, value);
+    if (value.empty()) return error = "pref expects a key and a value", nullptr;
+    return [key = key[0], value] {
+      auto stored = store::prefs().describe(key);
+      return stored && matches(*stored, value);
+    };
+  }
+  error = "unknown condition " + kind[0] + " (active, inactive, pref, log)";
+  return nullptr;
+}
+
+}  // namespace
+
+bool frames(ScriptContext& ctx, const std::string& args, std::string& error) {
+  auto n = number(args);
+  if (!n || *n < 0 || !isInteger(args)) return error = "expects a whole number of frames", false;
+  for (int i = 0; i < static_cast<int>(*n) && !ctx.engine.quitRequested(); ++i) ctx.hooks.frame();
+  return true;
+}
+
+bool wait(ScriptContext& ctx, const std::string& args, std::string& error) {
+  auto s = number(args);
+  if (!s || *s < 0) return error = "expects seconds", false;
+  runFramesUntil(ctx, *s, [] { return false; });
+  return true;
+}
+
+bool waitUntil(ScriptContext& ctx, const std::string& args, std::string& error) {
+  auto lastSpace = args.find_last_of(" \t");
+  auto seconds = lastSpace == std::string::npos ? std::nullopt : number(args.substr(lastSpace + 1));
+  if (!seconds || *seconds < 0) return error = "expects a condition and seconds", false;
+  auto done = condition(ctx, trim(args.substr(0, lastSpace)), error);
+  if (!done) return false;
+  if (runFramesUntil(ctx, *seconds, done)) return true;
+  error = "not met after " + trim(args.substr(lastSpace + 1)) + " s";
+  return false;
+}
+
+bool tap(ScriptContext& ctx, const std::string& args, std::string& error) {
+  if (args.empty()) return error = "expects a path", false;
+  auto* o = ctx.findOne(args, error);
+  if (!o) return false;
+  if (!o->activeInHierarchy()) return error = "inactive", false;
+  return ctx.hooks.tap ? ctx.hooks.tap(*o, error) : unavailable("tap", error);
+}
+
+bool drag(ScriptContext& ctx, const std::string& args, std::string& error) {
+  std::string tail;
+  auto w = words(args, 3, tail);
+  if (w.size() < 3) return error = "expects 3 arguments", false;
+  auto* o = ctx.findOne(w[0], error);
+  if (!o) return false;
+  if (!o->activeInHierarchy()) return error = "inactive", false;
+  auto dx = number(w[1]), dy = number(w[2]);
+  if (!dx || !dy) return error = "DX and DY must be numbers", false;
+  return ctx.hooks.drag ? ctx.hooks.drag(*o, static_cast<float>(*dx), static_cast<float>(*dy), error)
+                        : unavailable("drag", error);
+}
+
+bool key(ScriptContext& ctx, const std::string& args, std::string& error) {
+  if (args.empty()) return error = "expects a key name", false;
+  return ctx.hooks.key ? ctx.hooks.key(args, error) : unavailable("key", error);
+}
+
+bool clock(ScriptContext& ctx, const std::string& args, std::string& error) {
+  auto at = engine::LocalDateTime::parse(args);
+  if (!at) return error = "expects YYYY-MM-DDTHH:MM:SS", false;
+  ctx.engine.clock().set(*at, ctx.engine.time().unscaledTime);
+  return true;
+}
+
+bool network(ScriptContext& ctx, const std::string& args, std::string& error) {
+  if (args != "on" && args != "off") return error = "expects on or off", false;
+  if (!ctx.hooks.network) return unavailable("network", error);
+  ctx.hooks.network(args == "on");
+  return true;
+}
+
+bool setPref(ScriptContext&, const std::string& args, std::string& error) {
+  std::string value;
+  auto key = words(args, 1, value);
+  if (key.empty() || value.empty()) return error = "expects a key and a value", false;
+  auto& prefs = store::prefs();
+  if (isInteger(value))
+    prefs.setInt(key[0], std::stoi(value));
+  else if (number(value))
+    prefs.setFloat(key[0], static_cast<float>(*number(value)));
+  else
+    prefs.setString(key[0], value);
+  if (!prefs.save()) return error = "the store could not be saved", false;
+  return true;
+}
+
+bool screenshot(ScriptContext& ctx, const std::string& args, std::string& error) {
+  if (args.empty()) return error = "expects a file", false;
+  return ctx.hooks.screenshot ? ctx.hooks.screenshot(args, error) : unavailable("screenshot", error);
+}
+
+bool quit(ScriptContext& ctx, const std::string&, std::string&) {
+  ctx.quit = true;
+  ctx.engine.quit();
+  return true;
+}
+
+}  // namespace mb::automation::drive
