@@ -23,6 +23,7 @@
 #include "platform/tween/tweens.h"
 #include "platform/ui/input.h"
 #include "playback/sound_services.h"
+#include "storage/loudness_cache.h"
 
 namespace mb::app {
 
@@ -58,8 +59,12 @@ void registerLoaders(int clipRate) {
   // The cache hands out mutable handles; clips are never changed after decoding.
   res.setLoader<audio::Clip>(store::Kind::Clip, [clipRate](const std::filesystem::path& p) {
     auto r = audio::atRate(audio::loadClipFile(p.string()), clipRate);
-    if (!r.clip) log::error("cannot load sound " + p.string() + ": " + r.error);
-    return std::const_pointer_cast<audio::Clip>(r.clip);
+    if (!r.clip) {
+      log::error("cannot load sound " + p.string() + ": " + r.error);
+      return std::shared_ptr<audio::Clip>();
+    }
+    const std::filesystem::path figures = BuiltInLoudnessPath(*r.clip);
+    return std::const_pointer_cast<audio::Clip>(WithCachedLoudness(std::move(r.clip), figures));
   });
   registerPictureLoader();
 }

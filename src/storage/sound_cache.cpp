@@ -7,6 +7,7 @@
 #include "platform/store/log.h"
 #include "playback/sound_fetch.h"
 #include "playback/sound_services.h"
+#include "storage/loudness_cache.h"
 #include "storage/save_sound_optimize.h"
 
 namespace mb {
@@ -45,6 +46,7 @@ engine::Routine SaveSoundOptimize::DownloadAudioByUrl(std::string URL, AudioLoad
     log::error("DownloadAudioByUrl: Đã có");
   else
     Save(name, result.clip, false, true);
+  if (store::files::exists(path)) result.clip = WithCachedLoudness(std::move(result.clip), LoudnessPath(path));
   if (onComplete) onComplete(result.clip, path);
 }
 
@@ -54,10 +56,11 @@ void SaveSoundOptimize::LoadAudioFromStorage(const std::string& filepath, const 
   if (!loaded.ok()) {
     log::error("LoadAudioFromStorage: " + filepath + " is no sound (" + loaded.error + "), removing it");
     if (store::Status removed = store::files::remove(filepath); !removed) log::error(removed.error());
+    ForgetLoudness(filepath);
     if (onComplete) onComplete(nullptr, {});
     return;
   }
-  if (onComplete) onComplete(loaded.clip, filepath);
+  if (onComplete) onComplete(WithCachedLoudness(std::move(loaded.clip), LoudnessPath(filepath)), filepath);
 }
 
 }  // namespace mb

@@ -49,6 +49,14 @@ size_t Clip::getData(float* out, size_t offsetFrames, size_t frames) const {
   return count;
 }
 
+ClipPtr Clip::withLoudness(ClipPtr clip, const Loudness& loudness) {
+  if (!clip) return nullptr;
+  if (clip.use_count() != 1) clip = std::make_shared<const Clip>(*clip);
+  // Every clip is made non-const by the factories above, and this is the only reference.
+  const_cast<Clip&>(*clip).loudness_ = loudness;
+  return clip;
+}
+
 size_t Clip::memoryBytes() const { return sizeof(Clip) + pcm_.capacity() * sizeof(int16_t) + name_.capacity(); }
 
 }  // namespace mb::audio

@@ -17,6 +17,14 @@ namespace mb::audio {
 class Clip;
 using ClipPtr = std::shared_ptr<const Clip>;
 
+// EBU R128 figures of a clip: integrated loudness in LUFS and true peak in dBTP. A silent clip has an
+// integrated loudness of minus infinity.
+struct Loudness {
+  double integrated = 0.0;
+  double truePeak = 0.0;
+  bool measured = false;
+};
+
 class Clip {
  public:
   // Both return null when channels is not 1 or 2, the rate is not positive, or the sample count is
@@ -35,6 +43,11 @@ class Clip {
   size_t getData(float* out, size_t offsetFrames, size_t frames) const;
 
   const int16_t* pcm() const { return pcm_.data(); }
+  // Unmeasured unless the clip came through withLoudness().
+  const Loudness& loudness() const { return loudness_; }
+  // The clip with its loudness figures. A clip nobody else holds yet is given them in place; a shared
+  // one is copied, so a clip another thread may read never changes.
+  static ClipPtr withLoudness(ClipPtr clip, const Loudness& loudness);
   // Heap and object bytes this clip holds.
   size_t memoryBytes() const;
 
@@ -51,6 +64,7 @@ class Clip {
   int rate_;
   size_t frames_;
   std::vector<int16_t> pcm_;
+  Loudness loudness_;
 };
 
 inline constexpr float kInt16ToFloat = 1.0f / 32768.0f;
