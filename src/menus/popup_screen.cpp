@@ -11,6 +11,7 @@
 #include "platform/store/prefs.h"
 #include "platform/store/settings.h"
 #include "playback/btn_sound_effect.h"
+#include "rewards/coin_credit.h"
 #include "rewards/popup_daily_bonus.h"
 #include "services/remote_config.h"
 #include "soundboard/meme_grid_gen.h"
@@ -47,13 +48,14 @@ void PopupScreen::start() {
 }
 
 void PopupScreen::OnInitScreen() {
+  coincredit::PayPending();
   OnCoinsChanged(MainUseInfo::Instance().Coins());
   // Quietly: the view is already all memes, so no interstitial is asked for here.
   if (FavAndHomeToggle) FavAndHomeToggle->setIsOn(false, false);
   setActive(Background, false);
 
   setActive(DailyBonusObj, false);
-  if (PopupDailyBonus::IsBonusDue(engine().localNow().day)) setActive(DailyBonusObj, true);
+  if (PopupDailyBonus::IsBonusDue(engine().localNow())) setActive(DailyBonusObj, true);
 
   if (memes) memes->OnInitMeme();
 

@@ -31,6 +31,12 @@ class PopupScreen : public engine::Component {
 
   MemeGridGen* memes = nullptr;
   ui::Label* CoinTxt = nullptr;
+  // The coin fly-in: copies of CoinPref pop up in the CoinReward layer and fly to the coin icon CoinImg.
+  engine::Template CoinPref;
+  engine::SceneObject* CoinReward = nullptr;
+  engine::SceneObject* CoinImg = nullptr;
+  float _duration = 1.f;      // seconds of one coin's flight
+  float _totalDelay = 0.5f;   // seconds over which the coins of one burst start
   ui::SideMenu* SlideMenu = nullptr;
   ui::Toggle* FavAndHomeToggle = nullptr;     // off: all memes, on: favourites
   engine::SceneObject* Background = nullptr;  // the backdrop while the side menu is open
@@ -69,6 +75,14 @@ class PopupScreen : public engine::Component {
   // The store page of crossPromotionPackages[index].
   void OnCrossPromotionBtnClick(size_t index);
   void OnCoinsChanged(int coins);
+
+  // A burst of `amount` coins from `parent`, the first at once and the rest spread over _totalDelay; each
+  // flies for _duration and plays the coin sound as it lands. Returns the seconds after which the caller
+  // credits its coins (_totalDelay + _duration), also when it makes no coin.
+  float SpawnCoin(int amount, engine::SceneObject* parent);
+  // One coin, placed up to 100 units off `parent`, growing from 0.1 to full size over timeDelay, then
+  // flying to CoinImg with an in-back ease. Real time, like the credit it goes with.
+  void ShowCoin(float timeDelay, engine::SceneObject* parent);
 
  protected:
   void awake() override;

@@ -1,13 +1,20 @@
-// PopupDailyBonus: the seven-day coin calendar of the main scene. The hub opens it on entering the main
-// scene when a bonus is due (IsBonusDue) and from its daily-bonus button (Init). The claims, the countdown
-// and the triple reward are not built yet: the popup shows the calendar and closes.
+// PopupDailyBonus: the seven-day coin calendar of the main scene (day rules in daily_bonus_calendar.h).
+// Each day one more DayButton becomes claimable; the user claims it by tapping it or by closing the
+// popup, or triples it with a rewarded video. Coins fly to the hub's counter and are credited as they
+// land (coin_credit.h), so a quit in between keeps them.
 //
-// Preference keys read: "COUNTDAY" (index 0..6 of the current day), "DAY1" ... "DAY7" (day states: 0
-// upcoming, 1 claimable, 2 claimed, -1 past), "LASTDATE" (day of the month of the last claim or opening).
+// Opened by the hub on entering the main scene when IsBonusDue, and by its daily-bonus button, which
+// calls Init again (harmless). While today's bonus is taken, NextTimeTxt counts down to local midnight.
+// After any claim the triple is gone, and it pays only for a day that is still claimable.
 // Main thread only.
 #pragma once
 
+#include <array>
+
 #include "platform/engine/component.h"
+#include "platform/engine/time.h"
+#include "platform/ui/label.h"
+#include "rewards/day_button.h"
 
 namespace mb {
 
@@ -15,18 +22,37 @@ class PopupDailyBonus : public engine::Component {
  public:
   static inline PopupDailyBonus* Instance = nullptr;
 
-  // Due on the first run, on each new day and while a reached day waits unclaimed, but not once the
-  // seventh day is the current one or the calendar is over. Days compare by their day of the month.
-  static bool IsBonusDue(int todayDayOfMonth);
+  bool canClaimBonus = true;               // false while the countdown to the next day runs
+  engine::SceneObject* Bonus = nullptr;    // the seven DayButtons in day order
+  engine::SceneObject* NextTimeObj = nullptr;
+  ui::Label* NextTimeTxt = nullptr;
+  engine::SceneObject* X3Coin = nullptr;   // triples today's coins after a rewarded video
+  DayLook Day7Active;                      // day 7's background once it is reached
+  int _count = 0;                          // index of the current day
 
-  // Lays the calendar out for today; the hub calls it each time its button opens the popup.
-  void Init() {}
-  // Marks the first start as done and closes.
+  static bool IsBonusDue(const engine::LocalDateTime& now);
+
+  // Works out today's state and lays the buttons out.
+  void Init();
+  void InitButtonDay(const std::array<int, 7>& days);
+  void OnX3CoinBtnClick() { ShowAdReward(); }
+  // Claims today's bonus (the popup closes once the coins have landed), or just closes.
   void OnCloseBtnClick();
+  // From a DayButton that was just claimed by a tap.
+  void OnDayClaimed(int day);
 
  protected:
   void awake() override;
+  void start() override { Init(); }
+  void update() override;
   void onDestroy() override;
+
+ private:
+  void ShowAdReward();
+  void OnTripleReward();
+  DayButton* dayButton(int index) const;
+  void close();
+  void showTaken(bool countdown);
 };
 
 }  // namespace mb

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "menus/hub_world.h"
+#include "rewards/daily_bonus_calendar.h"
 #include "platform/os/phone/scripted_bridge.h"
 #include "platform/os/url_opener.h"
 #include "platform/store/prefs.h"
@@ -47,7 +48,7 @@ class MenuLinks : public ::testing::TestWithParam<bool> {
     if (onPhone()) os::setPhone(&phone_);
     store::prefs().setInt("COUNTDAY", 0);
     store::prefs().setInt("DAY1", 2);
-    store::prefs().setInt("LASTDATE", HubWorld::kToday.day);
+    store::prefs().setInt("LASTDATE", dailybonus::DateStamp(HubWorld::kToday));
     world_.boot();
     world_.settle();
   }

@@ -12,6 +12,7 @@
 #include "ads/advertisement_manager.h"
 #include "catalogue/meme_manager_data.h"
 #include "menus/hub_world.h"
+#include "rewards/daily_bonus_calendar.h"
 #include "menus/popup_notification.h"
 #include "platform/store/prefs.h"
 #include "soundboard/swipe_controller.h"
@@ -39,7 +40,7 @@ class OnEnable : public engine::Component {
 void bonusTakenToday() {
   store::prefs().setInt("COUNTDAY", 0);
   store::prefs().setInt("DAY1", 2);
-  store::prefs().setInt("LASTDATE", HubWorld::kToday.day);
+  store::prefs().setInt("LASTDATE", dailybonus::DateStamp(HubWorld::kToday));
 }
 
 TEST(PopupScreenSetUp, RunsItsStepsInOrderOnTheFirstFrame) {
@@ -108,13 +109,15 @@ TEST_P(PopupScreenEntry, OpensTheDailyBonusWhenDueAndTheAdGateForAReturningUser)
 
 INSTANTIATE_TEST_SUITE_P(
     Days, PopupScreenEntry,
-    ::testing::Values(EntryCase{"FirstRun", 0, {}, true, false},
-                      EntryCase{"ClaimedToday", 1, {{"COUNTDAY", 0}, {"DAY1", 2}, {"LASTDATE", 4}}, false, true},
-                      EntryCase{"ClaimedYesterday", 1, {{"COUNTDAY", 0}, {"DAY1", 2}, {"LASTDATE", 3}}, true, true},
-                      EntryCase{"SameDayNextMonth", 1, {{"COUNTDAY", 1}, {"DAY2", 2}, {"LASTDATE", 4}}, false, true},
-                      EntryCase{"WaitingUnclaimed", 1, {{"COUNTDAY", 1}, {"DAY2", 1}, {"LASTDATE", 4}}, true, true},
-                      EntryCase{"PastDay", 1, {{"COUNTDAY", 2}, {"DAY3", -1}, {"LASTDATE", 1}}, false, true},
-                      EntryCase{"SeventhDayCurrent", 1, {{"COUNTDAY", 6}, {"DAY7", 1}, {"LASTDATE", 1}}, false, true}),
+    ::testing::Values(
+        EntryCase{"FirstRun", 0, {}, true, false},
+        EntryCase{"ClaimedToday", 1, {{"COUNTDAY", 0}, {"DAY1", 2}, {"LASTDATE", 20240304}}, false, true},
+        EntryCase{"ClaimedYesterday", 1, {{"COUNTDAY", 0}, {"DAY1", 2}, {"LASTDATE", 20240303}}, true, true},
+        EntryCase{"SameDayLastMonth", 1, {{"COUNTDAY", 1}, {"DAY2", 2}, {"LASTDATE", 20240204}}, true, true},
+        EntryCase{"LegacyDayOfMonth", 1, {{"COUNTDAY", 1}, {"DAY2", 2}, {"LASTDATE", 4}}, true, true},
+        EntryCase{"WaitingUnclaimed", 1, {{"COUNTDAY", 1}, {"DAY2", 1}, {"LASTDATE", 20240304}}, true, true},
+        EntryCase{"PastDay", 1, {{"COUNTDAY", 2}, {"DAY3", -1}, {"LASTDATE", 20240301}}, false, true},
+        EntryCase{"SeventhDayCurrent", 1, {{"COUNTDAY", 6}, {"DAY7", 1}, {"LASTDATE", 20240301}}, false, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(PopupScreenCoins, LabelFollowsTheWalletUntilTheSceneGoes) {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "menus/hub_world.h"
+#include "rewards/daily_bonus_calendar.h"
 #include "menus/rate.h"
 #include "menus/setting_manager.h"
 #include "platform/os/phone/scripted_bridge.h"
@@ -23,7 +24,7 @@ struct SmallPopups : ::testing::Test {
   void SetUp() override {
     store::prefs().setInt("COUNTDAY", 0);
     store::prefs().setInt("DAY1", 2);
-    store::prefs().setInt("LASTDATE", HubWorld::kToday.day);
+    store::prefs().setInt("LASTDATE", dailybonus::DateStamp(HubWorld::kToday));
     world.boot();
     world.settle();
   }

@@ -103,7 +103,9 @@ TEST_F(PlaySceneFlow, ReturningUserPlaysAMemeAndSavesItForCoins) {
   ASSERT_NE(PopupScreen::Instance, nullptr);
   ASSERT_TRUE(active("**/PopupDailyBonus")) << "a first entry finds the daily bonus due";
   tap("**/PopupDailyBonus/**/CloseBtn");
-  EXPECT_FALSE(active("**/PopupDailyBonus"));
+  run.seconds(1.6);
+  settle(1);
+  EXPECT_FALSE(active("**/PopupDailyBonus")) << "closing claims day 1 and closes once the coins have landed";
 
   // The first tile of page 1 is the first built-in meme, which comes with its clip.
   engine::SceneObject* tile = engine->find("**/GridContainer/button_0");

@@ -15,6 +15,7 @@ const Color kEntryColor = Color::rgb(0x3b2766);
 const Color kIconColor = Color::rgb(0x5b3d99);
 const Color kHeart = Color::rgb(0xff4d6d);
 const Color kWhite = Color::rgb(0xffffff);
+constexpr float kFlyingCoin = 72;
 
 // The menu button: three bars on a rounded square.
 ui::Button& menuButton(engine::SceneObject& header) {
@@ -99,11 +100,23 @@ void buildHubHeader(engine::SceneObject& layer, PopupScreen& hub) {
   chip.object().add<ui::Button>().addClickListener([&hub] { hub.OnCoinBtnClick(); });
   ui::Image& coin = circle(chip.object(), "CoinImg", 66, {-84, 0}, theme::accent);
   coin.setInputFilter(ui::InputFilter::Ignore);
+  hub.CoinImg = &coin.object();
   label(coin.object(), "Mark", {66, 66}, {0, 2}, {36, theme::accentDeep, true}).setText("C");
   hub.CoinTxt = &richLabel(chip.object(), "CoinTxt", {110, 80}, {6, 0}, {46, theme::accent, true});
   ui::Image& plus = circle(chip.object(), "Plus", 50, {94, 0}, theme::accent);
   plus.setInputFilter(ui::InputFilter::Ignore);
   label(plus.object(), "Mark", {50, 50}, {0, 2}, {40, theme::ink, true}).setText("+");
+}
+
+void buildCoinFlyIn(engine::SceneObject& layer, PopupScreen& hub) {
+  hub.CoinReward = &stretched(layer, "CoinReward");
+  hub.CoinPref = {"Coin", [](engine::SceneObject& root) {
+                    root.rect().size = {kFlyingCoin, kFlyingCoin};
+                    ui::Image& face = root.add<ui::Image>(theme::accent);
+                    face.setShape(ui::ShapeKind::Ellipse);
+                    face.setInputFilter(ui::InputFilter::Ignore);
+                    label(root, "Mark", {kFlyingCoin, kFlyingCoin}, {0, 2}, {40, theme::accentDeep, true}).setText("C");
+                  }};
 }
 
 void buildSideMenu(engine::SceneObject& layer, PopupScreen& hub) {

@@ -1,5 +1,6 @@
 #include "platform/store/prefs.h"
 #include "platform/ui/layout.h"
+#include "platform/ui/shine.h"
 #include "scenes/loading/scene_kit.h"
 #include "scenes/loading/theme.h"
 #include "scenes/play/play_scene_parts.h"
@@ -16,6 +17,11 @@ const Color kCoin = Color::rgb(0xffc107);
 const Color kCoinEdge = Color::rgb(0xe09a00);
 const Color kDayChip = Color::rgb(0xede4ff);
 const Color kDaySeven = Color::rgb(0xffe27a);
+const Color kDaySevenReached = Color::rgb(0xffc94a);
+const Color kTitlePlain = Color::rgb(0xd8cdf0);
+const Color kTitleActive = Color::rgb(0xffd400);
+const Color kPastVeil = Color::rgb(0x2b1b4d, 0.55f);
+const Color kCheckGreen = Color::rgb(0x34c759);
 
 LabelStyle titleStyle() { return {theme::titleSize, theme::ink, true}; }
 LabelStyle bodyStyle() { return {theme::bodySize, theme::muted}; }
@@ -30,23 +36,42 @@ void closeButton(engine::SceneObject& body, float y, const char* key, Handler on
 }
 
 // A coin: a gold disc with a darker rim and a bold "C".
-void coin(engine::SceneObject& parent, std::string name, float diameter, Vec2 position) {
+ui::Image& coin(engine::SceneObject& parent, std::string name, float diameter, Vec2 position) {
   ui::Image& rim = circle(parent, std::move(name), diameter, position, kCoinEdge);
   circle(rim.object(), "Face", diameter * 0.82f, {}, kCoin).setInputFilter(ui::InputFilter::Ignore);
   label(rim.object(), "Mark", {diameter, diameter}, {0, 2}, {diameter * 0.5f, kCoinEdge, true}).setText("C");
+  return rim;
 }
 
-engine::SceneObject& dayButton(engine::SceneObject& row, int day, Vec2 size) {
+// One day: a chip with the day's title on a pill (TitleImg), its coin and amount, the check mark of the
+// claimed day, the overlay of past days and the shine of the claimable day.
+DayButton& dayButton(engine::SceneObject& row, int day, Vec2 size) {
   const bool last = day == 7;
-  ButtonParts parts =
-      button(row, "Day" + std::to_string(day), size, {}, last ? kDaySeven : kDayChip, {40, theme::ink, true}, 32);
-  parts.caption.object().rect().position = {0, size.y / 2 - 40};
-  parts.caption.object().rect().size = {size.x - 20, 60};
-  localized(parts.caption).setKey(kDayKeys[day - 1]);
-  coin(parts.button.object(), "CoinImg", last ? 110 : 76, {0, 0});
-  label(parts.button.object(), "CoinTxt", {size.x - 20, 56}, {0, -size.y / 2 + 36}, {40, theme::accentDeep, true})
-      .setText(std::to_string(kDayCoins[day - 1]));
-  return parts.button.object();
+  engine::SceneObject& chip = panel(row, "Day" + std::to_string(day), size, {}, last ? kDaySeven : kDayChip, 32).object();
+  chip.add<ui::Button>();
+  DayButton& button = chip.add<DayButton>();
+  chip.add<ui::Shine>().setEnabled(false);
+  button.Active = {{}, kTitleActive};
+  button.TitleImg = &panel(chip, "TitleImg", {size.x - 24, 56}, {0, size.y / 2 - 40}, kTitlePlain, 28);
+  button.TitleImg->setInputFilter(ui::InputFilter::Ignore);
+  localized(label(button.TitleImg->object(), "Title", {size.x - 30, 52}, {0, 0}, {38, theme::ink, true}))
+      .setKey(kDayKeys[day - 1]);
+  button.CoinImg = &coin(chip, "CoinImg", last ? 110 : 76, {0, 0}).object();
+  button.CoinTxt =
+      &label(chip, "CoinTxt", {size.x - 20, 56}, {0, -size.y / 2 + 36}, {40, theme::accentDeep, true});
+  button.CoinTxt->setText(std::to_string(kDayCoins[day - 1]));
+
+  ui::Image& off = panel(chip, "OffBonus", size, {}, kPastVeil, 32);
+  off.setInputFilter(ui::InputFilter::Ignore);
+  label(off.object(), "Mark", {size.x, 100}, {0, 0}, {72, Color::rgb(0xffffff), true}).setText("\u2713");
+  button.OffBonus = &off.object();
+  ui::Image& check = circle(chip, "Checked", 64, {size.x / 2 - 34, size.y / 2 - 34}, kCheckGreen);
+  check.setInputFilter(ui::InputFilter::Ignore);
+  label(check.object(), "Mark", {64, 64}, {0, 2}, {44, Color::rgb(0xffffff), true}).setText("\u2713");
+  button.Checked = &check.object();
+  off.object().setActive(false);
+  check.object().setActive(false);
+  return button;
 }
 
 // One switch row of the settings popup: its caption and a pill showing ON or OFF.
@@ -75,26 +100,43 @@ PopupNotification& buildNotice(engine::SceneObject& layer) {
 }
 
 PopupDailyBonus& buildPopupDailyBonus(engine::SceneObject& layer) {
-  PopupParts parts = popup(layer, "PopupDailyBonus", {980, 1000}, theme::dim, theme::card, theme::popupCorner);
+  PopupParts parts = popup(layer, "PopupDailyBonus", {980, 1240}, theme::dim, theme::card, theme::popupCorner);
   PopupDailyBonus& bonus = parts.popup.add<PopupDailyBonus>();
   engine::SceneObject& body = parts.panel.object();
-  localized(label(body, "Title", {880, 120}, {0, 410}, titleStyle())).setKey("daily_bonus_title");
-  localized(label(body, "Message", {860, 90}, {0, 320}, bodyStyle())).setKey("daily_bonus_message");
+  localized(label(body, "Title", {880, 120}, {0, 530}, titleStyle())).setKey("daily_bonus_title");
+  localized(label(body, "Message", {860, 90}, {0, 440}, bodyStyle())).setKey("daily_bonus_message");
 
   // Days 1 to 6 in two rows of the grid; day 7 takes the two last cells of the second row.
   constexpr Vec2 kCell{204, 250};
   constexpr Vec2 kSpacing{28, 28};
-  engine::SceneObject& days = node(body, "Bonus", {4 * kCell.x + 3 * kSpacing.x, 2 * kCell.y + kSpacing.y}, {0, -14});
+  engine::SceneObject& days = node(body, "Bonus", {4 * kCell.x + 3 * kSpacing.x, 2 * kCell.y + kSpacing.y}, {0, 100});
   ui::GridLayout& grid = days.add<ui::GridLayout>();
   grid.cellSize = kCell;
   grid.spacing = kSpacing;
   grid.columns = 4;
   for (int day = 1; day <= 6; ++day) dayButton(days, day, kCell);
-  engine::SceneObject& seventh = dayButton(days, 7, {2 * kCell.x + kSpacing.x, kCell.y});
+  engine::SceneObject& seventh = dayButton(days, 7, {2 * kCell.x + kSpacing.x, kCell.y}).object();
   seventh.add<ui::LayoutElement>().ignoreLayout = true;
   seventh.rect().position = {kCell.x + kSpacing.x, -(kCell.y + kSpacing.y) / 2};
+  bonus.Bonus = &days;
+  bonus.Day7Active = {{}, kDaySevenReached};
 
-  closeButton(body, -410, "button_close", [&bonus] { bonus.OnCloseBtnClick(); });
+  engine::SceneObject& next = node(body, "NextTimeObj", {820, 110}, {0, -300});
+  localized(label(next, "Caption", {460, 100}, {-170, 0}, {44, theme::muted, true, ui::Alignment::Right}))
+      .setKey("daily_bonus_next");
+  bonus.NextTimeTxt = &label(next, "NextTimeTxt", {340, 100}, {230, 0}, {56, theme::ink, true, ui::Alignment::Left});
+  bonus.NextTimeObj = &next;
+  next.setActive(false);
+
+  ButtonParts triple = primaryButton(body, "X3Coin", {560, 130}, {0, -300});
+  localized(triple.caption).setKey("daily_bonus_x3");
+  triple.button.addClickListener([&bonus] { bonus.OnX3CoinBtnClick(); });
+  ui::Image& badge = panel(triple.button.object(), "AdBadge", {110, 60}, {250, 52}, Color::rgb(0xff4d6d), 30);
+  localized(label(badge.object(), "Text", {100, 50}, {}, {34, Color::rgb(0xffffff), true})).setKey("label_ad");
+  bonus.X3Coin = &triple.button.object();
+  bonus.X3Coin->setActive(false);
+
+  closeButton(body, -500, "button_close", [&bonus] { bonus.OnCloseBtnClick(); });
   return bonus;
 }
 

@@ -52,6 +52,7 @@ void buildPlayScene(engine::Engine& e) {
   scenes::buildHubHeader(layer, hub);
   scenes::buildSideMenu(layer, hub);
   buildPopups(layer, hub, grid, sounds);
+  scenes::buildCoinFlyIn(layer, hub);
 }
 
 }  // namespace

@@ -20,6 +20,8 @@ void buildHubHeader(engine::SceneObject& layer, PopupScreen& hub);
 // "Background" (the backdrop) and "SlideMenu", the drawer with its entries, the cross-promotion
 // buttons and the version line. Wires the hub's fields and handlers.
 void buildSideMenu(engine::SceneObject& layer, PopupScreen& hub);
+// "CoinReward", the layer the flying coins cross above every popup, and the coin they copy (CoinPref).
+void buildCoinFlyIn(engine::SceneObject& layer, PopupScreen& hub);
 
 PopupNotification& buildNotice(engine::SceneObject& layer);
 PopupDailyBonus& buildPopupDailyBonus(engine::SceneObject& layer);

@@ -28,6 +28,22 @@ struct Intent {
 inline constexpr int kFlagActivityNewTask = 0x10000000;
 inline constexpr int kFlagGrantReadUriPermission = 0x00000001;
 
+// MediaStoreHelper.insertAudioFile's arguments after the activity.
+struct AudioEntry {
+  std::string path;
+  std::string title;
+  std::string mimeType;
+  bool isRingtone = false;
+  bool isNotification = false;
+  bool isAlarm = false;
+  friend bool operator==(const AudioEntry&, const AudioEntry&) = default;
+};
+
+// android.media.RingtoneManager's TYPE_RINGTONE, TYPE_NOTIFICATION and TYPE_ALARM.
+inline constexpr int kRingtoneTypeRingtone = 1;
+inline constexpr int kRingtoneTypeNotification = 2;
+inline constexpr int kRingtoneTypeAlarm = 4;
+
 // One answer per asked permission, in the order they were asked.
 enum class PermissionStatus { Denied, Granted, ShouldAsk };
 
@@ -47,6 +63,16 @@ class PhoneBridge {
   virtual bool hasPermission(std::string_view permission) = 0;
   virtual void requestPermissions(const std::vector<std::string>& permissions,
                                   std::function<void(std::vector<PermissionStatus>)> done) = 0;
+
+  // The current activity's getPackageName().
+  virtual std::string packageName() = 0;
+  // Settings.System.canWrite(activity); an error when the call throws.
+  virtual store::Result<bool> canWriteSystemSettings() = 0;
+  // MediaStoreHelper.insertAudioFile(activity, ...entry): the new entry's content URI, empty when the helper
+  // returned nothing; an error when it throws.
+  virtual store::Result<std::string> insertAudioFile(const AudioEntry& entry) = 0;
+  // RingtoneManager.setActualDefaultRingtoneUri(activity, type, Uri.parse(uri)); an error when it throws.
+  virtual store::Status setActualDefaultRingtoneUri(int type, std::string_view uri) = 0;
 };
 
 }  // namespace mb::os

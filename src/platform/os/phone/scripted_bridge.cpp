@@ -35,4 +35,15 @@ void ScriptedPhoneBridge::requestPermissions(const std::vector<std::string>& per
   if (done) done(std::move(answers));
 }
 
+store::Result<std::string> ScriptedPhoneBridge::insertAudioFile(const AudioEntry& entry) {
+  audioInserts.push_back(entry);
+  return mediaStoreUri;
+}
+
+store::Status ScriptedPhoneBridge::setActualDefaultRingtoneUri(int type, std::string_view uri) {
+  if (defaultSoundFailure) return store::Error{*defaultSoundFailure};
+  defaultSounds.emplace_back(type, std::string(uri));
+  return {};
+}
+
 }  // namespace mb::os

@@ -9,6 +9,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/os/phone/phone_bridge.h"
@@ -25,6 +26,10 @@ class ScriptedPhoneBridge : public PhoneBridge {
   ShareResult shareAnswer{"Shared", "com.example.chat"};
   std::set<std::string> granted;
   bool grantWhenAsked = true;
+  std::string package = "com.memeboard.soundboard";
+  bool canWriteSettings = false;
+  std::string mediaStoreUri = "content://media/external/audio/media/42";  // empty: the helper returns nothing
+  std::optional<std::string> defaultSoundFailure;                        // set: setting a default throws this
 
   // Record.
   std::vector<Intent> activityStarts;   // every attempt, taken or not
@@ -32,6 +37,8 @@ class ScriptedPhoneBridge : public PhoneBridge {
   std::vector<ShareRequest> shares;
   std::vector<int> vibrations;
   std::vector<std::vector<std::string>> permissionRequests;
+  std::vector<AudioEntry> audioInserts;
+  std::vector<std::pair<int, std::string>> defaultSounds;  // type, URI
 
   store::Result<std::string> externalStoragePublicDirectory(std::string_view type) override;
   store::Status startActivity(const Intent& intent) override;
@@ -41,6 +48,10 @@ class ScriptedPhoneBridge : public PhoneBridge {
   bool hasPermission(std::string_view permission) override { return granted.count(std::string(permission)) > 0; }
   void requestPermissions(const std::vector<std::string>& permissions,
                           std::function<void(std::vector<PermissionStatus>)> done) override;
+  std::string packageName() override { return package; }
+  store::Result<bool> canWriteSystemSettings() override { return canWriteSettings; }
+  store::Result<std::string> insertAudioFile(const AudioEntry& entry) override;
+  store::Status setActualDefaultRingtoneUri(int type, std::string_view uri) override;
 };
 
 }  // namespace mb::os
