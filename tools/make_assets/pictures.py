@@ -131,17 +131,20 @@ class HouseAd:
     glyph: str
     package: str
     colours: tuple
+    revenue: float = None  # US dollars per impression; None: impressions are not paid
 
 
 HOUSE_ADS = [
     HouseAd("interstitial.png", "interstitial", 320, 480, "DRUM PAD PARTY", "Tap. Beat. Repeat. Free!", "🪘",
-            "com.memeboard.drumpad", ("#7f00ff", "#e100ff")),
+            "com.memeboard.drumpad", ("#7f00ff", "#e100ff"), 0.004),
+    HouseAd("rewarded.png", "rewarded", 320, 480, "RINGTONE LAB", "Watch to the end for your reward", "☏",
+            "com.memeboard.ringtones", ("#f7971e", "#ffd200"), 0.012),
     HouseAd("app_open.png", "app_open", 320, 480, "PRANK HORN PRO", "The loudest horns in your pocket", "🕬",
             "com.memeboard.prankhorn", ("#ff512f", "#f09819")),
     HouseAd("rectangle.png", "rectangle_banner", 300, 250, "RINGTONE LAB", "Make any meme your ringtone", "☏",
             "com.memeboard.ringtones", ("#11998e", "#38ef7d")),
     HouseAd("banner.png", "banner", 320, 50, "DRUM PAD PARTY", "Free on your phone", "🪘",
-            "com.memeboard.drumpad", ("#fc466b", "#3f5efb")),
+            "com.memeboard.drumpad", ("#fc466b", "#3f5efb"), 0.0005),
     HouseAd("native.png", "native_overlay", 320, 180, "PRANK HORN PRO", "Honk at your friends", "🕬",
             "com.memeboard.prankhorn", ("#00c6ff", "#0072ff")),
 ]
@@ -185,8 +188,13 @@ def house_ad(fonts, ad, target):
 
 
 def write_house_ad_index(folder):
-    index = {"ads": [{"file": ad.file, "format": ad.format, "width": ad.width, "height": ad.height,
-                      "title": ad.title, "tagline": ad.tagline, "package": ad.package} for ad in HOUSE_ADS]}
+    def entry(ad):
+        fields = {"file": ad.file, "format": ad.format, "width": ad.width, "height": ad.height,
+                  "title": ad.title, "tagline": ad.tagline, "package": ad.package}
+        if ad.revenue is not None:
+            fields["revenue"] = ad.revenue
+        return fields
+    index = {"ads": [entry(ad) for ad in HOUSE_ADS]}
     path = folder / "index.json"
     path.write_text(json.dumps(index, indent=4) + "\n", encoding="utf-8")
     return path

@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <string_view>
 
 #include "platform/store/result.h"
 #include "platform/ui/picture.h"
@@ -26,6 +27,8 @@ class SurfacePicture final : public ui::Picture {
 
 // Decodes a picture file; the error says why it failed.
 store::Result<std::shared_ptr<ui::Picture>> decodePicture(const std::filesystem::path& path);
+// Decodes a picture file's bytes (a download, say).
+store::Result<std::shared_ptr<ui::Picture>> decodePictureBytes(std::string_view bytes);
 // The loader the app registers with store::Resources: null (and a warning in the log) on failure.
 std::shared_ptr<ui::Picture> loadPicture(const std::filesystem::path& path);
 
