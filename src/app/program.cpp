@@ -7,6 +7,7 @@
 #include "app/display.h"
 #include "app/scenes.h"
 #include "app/script_readouts.h"
+#include "app/sdk_backends.h"
 #include "platform/audio/decode.h"
 #include "platform/audio/resample.h"
 #include "platform/audio/system.h"
@@ -155,6 +156,7 @@ int run(const Options& options) {
   net::HttpClient http([&engine](std::function<void()> work) { engine.mainQueue().post(std::move(work)); },
                        httpConfig);
   soundServices() = {&audio, &http};
+  SdkBackends sdkBackends(engine, http);
   engine.addSystem(engine::Phase::FrameStart, [&audio](engine::Engine& e) {
     if (audio.device() == audio::DeviceKind::Null)
       audio.pump(e.time().unscaledDeltaTime);

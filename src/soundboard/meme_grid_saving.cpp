@@ -1,5 +1,6 @@
 #include <cctype>
 
+#include "platform/sdk/sdk_services.h"
 #include "platform/store/log.h"
 #include "playback/btn_sound_effect.h"
 #include "playback/game_manage.h"
@@ -58,7 +59,7 @@ void MemeGridGen::SaveMemeByCoin(MemeElement& meme, ui::Button* downloadBtn) {
   SaveMemeSoundForCoins(meme, *popup, *toast, [this, button, page](MemeElement& saved, const std::string&) {
     if (ui::Button* shown = button.get()) UpdateDownloadButton(shown->object().get<ui::Image>(), true);
     SaveDownload(saved);
-    log::info("analytics event " + DownloadEventName(saved.audioPath, page));
+    sdk::analytics().logEvent(DownloadEventName(saved.audioPath, page), {});
   });
 }
 

@@ -54,7 +54,12 @@ void MemeGridGen::ShowAdReward(int page) {
     showNoConnection();
     return;
   }
-  AdvertisementManager::Instance().ShowRewardedVideo([this, page] { UnlockPage(page); }, [] {});
+  engine::Ref<MemeGridGen> self(this);
+  AdvertisementManager::Instance().ShowRewardedVideo(
+      [self, page] {
+        if (MemeGridGen* grid = self.get()) grid->UnlockPage(page);
+      },
+      [] {});
 }
 
 void MemeGridGen::UnlockPage(int page) {

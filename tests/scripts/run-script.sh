@@ -14,7 +14,10 @@ if [ $# -ge 4 ]; then
   { cat "$2"; printf '%s\n' "$4"; } > "$script"
   expected="line $(wc -l < "$script"): $4: $3"
 fi
-"$1" --headless --data-dir "$dir/data" --download-dir "$dir/Downloads" --script "$script" 2> "$dir/stderr"
+# Nothing listens on the discard port, so the remote configuration and the house ads are offline.
+"$1" --headless --data-dir "$dir/data" --download-dir "$dir/Downloads" --script "$script" \
+  --set remote_config_url=http://127.0.0.1:9/config.json --set houseads_url=http://127.0.0.1:9/houseads/ \
+  2> "$dir/stderr"
 status=$?
 if [ $# -lt 3 ]; then
   [ $status -eq 0 ] || { cat "$dir/stderr" >&2; exit $status; }

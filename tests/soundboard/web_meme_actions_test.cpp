@@ -7,6 +7,8 @@
 
 #include "menus/popup_notification.h"
 #include "menus/popup_screen.h"
+#include "platform/sdk/fake/recording_sinks.h"
+#include "platform/sdk/sdk_services.h"
 #include "platform/ui/label.h"
 #include "playback/game_manage.h"
 #include "playback/sound_fetch.h"
@@ -84,6 +86,8 @@ TEST_F(WebMemeActionsTest, FailedFetchShowsTheNoConnectionNoticeAndKeepsThePopup
 }
 
 TEST_F(WebMemeActionsTest, CoinSaveFinishesAfterItsTileWasRebuiltAway) {
+  sdk::RecordingAnalytics analytics;
+  sdk::install({.analytics = &analytics});
   MemeElement meme(0, "", "cat", "urldownload/cat_meow", EffectType::None, 1, 0, false);
   MainUseInfo::Instance().Coins(10);
   auto& tile = world_.engine().create("button_0");
@@ -94,7 +98,9 @@ TEST_F(WebMemeActionsTest, CoinSaveFinishesAfterItsTileWasRebuiltAway) {
   world_.frames(1);
   ASSERT_TRUE(world_.runUntil([&] { return meme.savedSound; }));
   EXPECT_EQ(MainUseInfo::Instance().Coins(), 0);
-  EXPECT_TRUE(world_.logged("analytics event Download_sound_meow_Page1"));
+  sdk::install();
+  ASSERT_EQ(analytics.events.size(), 1u);
+  EXPECT_EQ(analytics.events[0].name, "Download_sound_meow_Page1");
 }
 
 }  // namespace

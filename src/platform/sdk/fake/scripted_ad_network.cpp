@@ -6,6 +6,11 @@ bool ScriptedAdNetwork::fullScreen(AdFormat format) {
   return format == AdFormat::Interstitial || format == AdFormat::Rewarded || format == AdFormat::AppOpen;
 }
 
+bool ScriptedAdNetwork::onScreen(AdFormat format) const {
+  const auto& s = slot(format);
+  return fullScreen(format) ? s.onScreen : s.visible && s.ready;
+}
+
 void ScriptedAdNetwork::initialize(std::function<void()> done) {
   post_([this, done = std::move(done)] {
     initialized_ = true;
@@ -35,6 +40,7 @@ void ScriptedAdNetwork::load(AdFormat format, const std::string& adUnitId, const
 void ScriptedAdNetwork::show(AdFormat format) {
   auto& s = slot(format);
   ++s.shows;
+  if (!fullScreen(format)) s.visible = true;
   bool fails = !s.ready || s.failNextShow;
   s.failNextShow = false;
   if (!fails) {
@@ -51,7 +57,7 @@ void ScriptedAdNetwork::show(AdFormat format) {
 void ScriptedAdNetwork::destroy(AdFormat format) {
   auto& s = slot(format);
   s.ready = false;
-  s.onScreen = false;
+  s.onScreen = s.visible = false;
   ++s.generation;
 }
 

@@ -30,7 +30,8 @@ class ScriptedAdNetwork final : public AdNetwork {
   bool initialized() const { return initialized_; }
   int loads(AdFormat format) const { return slot(format).loads; }
   int shows(AdFormat format) const { return slot(format).shows; }
-  bool onScreen(AdFormat format) const { return slot(format).onScreen; }
+  // Banners and the native overlay: asked to show (before or after their load) and loaded.
+  bool onScreen(AdFormat format) const;
   const Extras& lastLoadExtras(AdFormat format) const { return slot(format).extras; }
   const std::string& lastAdUnitId(AdFormat format) const { return slot(format).adUnitId; }
   const Extras& extraParameters() const { return extraParameters_; }
@@ -45,7 +46,7 @@ class ScriptedAdNetwork final : public AdNetwork {
   void load(AdFormat format, const std::string& adUnitId, const Extras& extras) override;
   bool isReady(AdFormat format) const override { return slot(format).ready; }
   void show(AdFormat format) override;
-  void hide(AdFormat format) override { slot(format).onScreen = false; }
+  void hide(AdFormat format) override { slot(format).onScreen = slot(format).visible = false; }
   void destroy(AdFormat format) override;
   void render(const NativeStyle& style) override { lastStyle_ = style; }
   std::string responseInfo(AdFormat format) const override;
@@ -58,6 +59,7 @@ class ScriptedAdNetwork final : public AdNetwork {
     bool failNextShow = false;
     bool ready = false;
     bool onScreen = false;
+    bool visible = false;  // banners
     int loads = 0;
     int shows = 0;
     uint64_t generation = 0;

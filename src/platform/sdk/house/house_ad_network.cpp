@@ -13,12 +13,12 @@ bool isFullScreen(AdFormat format) {
   return format == AdFormat::Interstitial || format == AdFormat::Rewarded || format == AdFormat::AppOpen;
 }
 
-// Banner sizes in canvas units (the canvas is 1080 wide): the ad's own size scaled to the width.
+// Banner sizes in canvas units (the canvas is 1080 x 1920).
 Vec2 bannerSize(AdFormat format) {
   switch (format) {
     case AdFormat::Rectangle: return {900, 750};
     case AdFormat::NativeOverlay: return {1080, 608};
-    default: return {1080, 169};
+    default: return {576, 90};  // clear of the soundboard's bottom controls
   }
 }
 
@@ -82,7 +82,7 @@ void HouseAdNetwork::withIndex(std::function<void(const HouseAdIndex*, const std
 
 void HouseAdNetwork::load(AdFormat format, const std::string& adUnitId, const Extras&) {
   auto& s = slot(format);
-  removeOverlay(s);
+  if (!isFullScreen(format)) removeOverlay(s);  // a full-screen ad on screen stays until closed
   s.ad.reset();
   s.picture.reset();
   s.paid = false;

@@ -1,0 +1,94 @@
+// An engine on a virtual clock with the scripted ad networks, remote configuration and recording
+// reporting services installed, a clean preference store, the compiled remote defaults, and the
+// network reachable; the deployment settings of the app's assets. Everything is put back when the world goes.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "ads/advertisement_manager.h"
+#include "platform/engine/runtime.h"
+#include "platform/net/reachability.h"
+#include "platform/sdk/fake/recording_sinks.h"
+#include "platform/sdk/fake/scripted_ad_network.h"
+#include "platform/sdk/fake/scripted_remote_config.h"
+#include "platform/sdk/sdk_services.h"
+#include "platform/store/files.h"
+#include "platform/store/settings.h"
+#include "services/remote_config.h"
+#include "startup/app_environment.h"
+
+namespace mb::testing {
+
+// The statics of RemoteConfig, saved and put back.
+struct RemoteValues {
+  bool isShowAds = RemoteConfig::isShowAds;
+  bool isShowOpenAds = RemoteConfig::isShowOpenAds;
+  bool isShowNativeOverlay = RemoteConfig::isShowNativeOverlay;
+  bool collapse = RemoteConfig::KBM_is_Show_Collapse;
+  float force = RemoteConfig::forceAdsCountdown;
+  float idle = RemoteConfig::inactivityThreshold;
+  std::string download = RemoteConfig::urldownload;
+  std::string moreGame = RemoteConfig::urlMoreGame;
+  void restore() const {
+    RemoteConfig::isShowAds = isShowAds;
+    RemoteConfig::isShowOpenAds = isShowOpenAds;
+    RemoteConfig::isShowNativeOverlay = isShowNativeOverlay;
+    RemoteConfig::KBM_is_Show_Collapse = collapse;
+    RemoteConfig::forceAdsCountdown = force;
+    RemoteConfig::inactivityThreshold = idle;
+    RemoteConfig::urldownload = download;
+    RemoteConfig::urlMoreGame = moreGame;
+  }
+};
+
+struct AdWorld {
+  AppEnvironment env;
+  RemoteValues saved;
+  engine::Engine engine;
+  engine::VirtualClockRunner run{engine};
+  sdk::Post post = [this](std::function<void()> work) { engine.mainQueue().post(std::move(work)); };
+  sdk::ScriptedAdNetwork mediation{post};
+  sdk::ScriptedAdNetwork direct{post};
+  sdk::ScriptedRemoteConfig remote{post};
+  sdk::RecordingAnalytics analytics;
+  sdk::RecordingAttribution attribution;
+  sdk::RecordingAppEvents appEvents;
+  sdk::RecordingCrashReporter crashes;
+
+  AdWorld() {
+    if (auto text = store::files::readText(appAssets() / "settings.json")) (void)store::settings().loadJson(*text);
+    net::setReachabilityOverride(true);
+    sdk::install({&mediation, &direct, &remote, &analytics, &attribution, &appEvents, &crashes});
+  }
+  ~AdWorld() {
+    sdk::install();
+    net::setReachabilityOverride(std::nullopt);
+    saved.restore();
+  }
+
+  // The manager started and its first loads done (0.2 s after the network is ready).
+  AdvertisementManager& startedManager() {
+    auto& ads = AdvertisementManager::Instance();
+    ads.init();
+    run.seconds(0.5);
+    return ads;
+  }
+
+  bool logged(const std::string& line) const {
+    for (const auto& l : env.logLines())
+      if (l.find("] " + line) != std::string::npos) return true;
+    return false;
+  }
+};
+
+// Records the order in which a request's callbacks ran.
+struct CallLog {
+  std::vector<std::string> calls;
+  std::function<void()> record(std::string what) {
+    return [this, what] { calls.push_back(what); };
+  }
+};
+
+}  // namespace mb::testing
