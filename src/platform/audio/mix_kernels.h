@@ -71,4 +71,17 @@ inline void masterOut(float* __restrict out, const float* __restrict mono, const
   }
 }
 
+// As masterOut, for the memes' buses plus the interface's buses scaled by `level`, all scaled by `volume`
+// (per frame, so a change glides).
+inline void masterOutLevelled(float* __restrict out, const float* __restrict mono, const float* __restrict stereo,
+                              const float* __restrict uiMono, const float* __restrict uiStereo,
+                              const float* __restrict volume, const float* __restrict level, size_t n, float knee) {
+  for (size_t i = 0; i < n; ++i) {
+    const float l = mono[i] + stereo[2 * i] + level[i] * (uiMono[i] + uiStereo[2 * i]);
+    const float r = mono[i] + stereo[2 * i + 1] + level[i] * (uiMono[i] + uiStereo[2 * i + 1]);
+    out[2 * i] = softClip(volume[i] * l, knee);
+    out[2 * i + 1] = softClip(volume[i] * r, knee);
+  }
+}
+
 }  // namespace mb::audio::kernels

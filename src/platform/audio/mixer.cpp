@@ -1,6 +1,7 @@
 // Index:
 //  - commands: how Play/Stop/SetLoop/SetMute change the voices, and which bus a voice joins
-//  - mix: one block at a time: fill the rate buses, render every voice, resample the buses, clip
+//  - levels: the gliding master volume and interface level
+//  - mix: one block at a time: fill the rate buses, render every voice, resample the buses, clip, feed the mic
 //  - voices: walking a voice's cursor through a block, with loop wraps and clip edges
 #include "platform/audio/mixer.h"
 
@@ -53,7 +54,17 @@ void Mixer::applyCommands() noexcept {
         v.loop = c.loop;
         break;
       case Command::Type::SetMute:
-        v.gain = c.muted ? 0.0f : 1.0f;
+        v.gain = c.muted ? 0.0f : v.ownGain;
+        break;
+      case Command::Type::SetLevels: {
+        const auto frames = uint32_t(kLevelRampSeconds * rate_);
+        volume_.set(c.gain, frames);
+        interfaceLevel_.set(c.interfaceLevel, frames);
+        break;
+      }
+      case Command::Type::SetMicFeed:
+        feed_ = c.feed;
+        feedGeneration_.store(c.feedGeneration, std::memory_order_release);
         break;
     }
   }
@@ -89,10 +100,15 @@ void Mixer::start(const Command& c) noexcept {
   // Rounded up, so a clip never lasts a frame longer than its length at the device rate.
   v.step = ((uint64_t(clip.frequency()) << kCursorShift) + uint64_t(rate_) - 1) / uint64_t(rate_);
   v.channels = clip.channels();
-  v.bus = busFor(clip.frequency());
+  v.group = c.group;
+  if (v.group == VoiceGroup::Interface)
+    v.bus = clip.frequency() == rate_ ? kDeviceBus : kNoBus;
+  else
+    v.bus = busFor(clip.frequency());
   if (v.bus != kNoBus) ++buses_[v.bus].voices;
   v.loop = c.loop;
-  v.gain = c.muted ? 0.0f : 1.0f;
+  v.ownGain = c.gain;
+  v.gain = c.muted ? 0.0f : c.gain;
   v.active = true;
   v.activeIndex = uint32_t(activeCount_);
   active_[activeCount_++] = c.slot;
@@ -111,6 +127,30 @@ void Mixer::retire(uint32_t slot) noexcept {
   assert(pushed && "more ended reports than voice slots");
 }
 
+void Mixer::setInitialLevels(float volume, float interfaceLevel) {
+  volume_.set(volume, 0);
+  interfaceLevel_.set(interfaceLevel, 0);
+}
+
+void Mixer::Glide::set(float to, uint32_t frames) noexcept {
+  from = value;
+  target = to;
+  total = frames;
+  done = 0;
+  if (frames == 0) value = to;
+}
+
+// Each frame's level is computed from the glide's start, so rounding never piles up.
+void Mixer::Glide::fill(float* out, size_t n) noexcept {
+  size_t i = 0;
+  for (; i < n && done < total; ++i) {
+    ++done;
+    value = done == total ? target : from + (target - from) * (float(done) / float(total));
+    out[i] = value;
+  }
+  std::fill(out + i, out + n, value);
+}
+
 void Mixer::mix(float* out, size_t frames) noexcept {
   applyCommands();
   float* const first = out;
@@ -119,6 +159,8 @@ void Mixer::mix(float* out, size_t frames) noexcept {
     const size_t n = std::min(frames, kBlock);
     kernels::zero(mono_, n);
     kernels::zero(stereo_, 2 * n);
+    kernels::zero(uiMono_, n);
+    kernels::zero(uiStereo_, 2 * n);
     prepareBuses(n);
     for (size_t k = 0; k < activeCount_;) {
       const uint32_t slot = active_[k];
@@ -126,6 +168,8 @@ void Mixer::mix(float* out, size_t frames) noexcept {
       bool more;
       if (v.bus == kNoBus) {
         more = renderInterpolated(v, n);
+      } else if (v.group == VoiceGroup::Interface) {
+        more = renderOnBus(v, v.channels == 1 ? uiMono_ : uiStereo_, n);
       } else {
         const RateBus& bus = buses_[v.bus];
         float* dst = (v.channels == 1 ? bus.mono : bus.stereo) + bus.filled * size_t(v.channels);
@@ -138,7 +182,7 @@ void Mixer::mix(float* out, size_t frames) noexcept {
       }
     }
     drainBuses(n);
-    kernels::masterOut(out, mono_, stereo_, n, kClipKnee);
+    finishBlock(out, n);
     out += 2 * n;
     frames -= n;
   }
@@ -147,6 +191,17 @@ void Mixer::mix(float* out, size_t frames) noexcept {
     cursors_[slot].store(heardCursor(voices_[slot]), std::memory_order_relaxed);
   }
   if (tap_) tap_(tapUser_, first, total);
+}
+
+// The master output with its levels, and the memes alone for the mic feed (a full ring drops the rest:
+// the feed's reader fell behind, and the audio thread never waits for it).
+void Mixer::finishBlock(float* out, size_t n) noexcept {
+  volume_.fill(volumes_, n);
+  interfaceLevel_.fill(uiLevels_, n);
+  kernels::masterOutLevelled(out, mono_, stereo_, uiMono_, uiStereo_, volumes_, uiLevels_, n, kClipKnee);
+  if (!feed_) return;
+  kernels::masterOut(micOut_, mono_, stereo_, n, kClipKnee);
+  feed_->ring.write(micOut_, 2 * n);
 }
 
 // A voice on a rate bus is summed a frame or two ahead of the output; report where the output is.
@@ -226,7 +281,8 @@ size_t framesBelow(uint64_t cursor, uint64_t limit, uint64_t step) {
 
 // A voice without a bus: interpolates its clip straight into the master buses.
 bool Mixer::renderInterpolated(Voice& v, size_t n) noexcept {
-  float* bus = v.channels == 1 ? mono_ : stereo_;
+  const bool ui = v.group == VoiceGroup::Interface;
+  float* bus = v.channels == 1 ? (ui ? uiMono_ : mono_) : (ui ? uiStereo_ : stereo_);
   const size_t stride = size_t(v.channels);
   const float gain = v.gain * kInt16ToFloat;
   // Frames whose right-hand neighbour is still inside the clip interpolate without edge checks.

@@ -2,6 +2,9 @@
 // A voice is a cursor over one clip with a loop flag and a gain; it lives in a preallocated slot.
 // Clips of any rate play at their true pitch (linear interpolation to the device rate), mono clips on
 // both sides, and the master passes a soft clipper, so an overload bends instead of wrapping.
+// Voices belong to a group: memes, or the interface's own sounds, which have a level of their own. The
+// master volume scales both; a change of volume or level glides over kLevelRampSeconds, so it never
+// clicks. A mic feed, when attached, gets the memes alone, before the master volume.
 //
 // Threading contract:
 //  - post(), popEnded() and resetCursor() belong to the main thread (the commands' single producer and
@@ -14,6 +17,7 @@
 
 #include "platform/audio/clip.h"
 #include "platform/audio/spsc_ring.h"
+#include "platform/audio/virtual_mic.h"
 
 #include <atomic>
 #include <cstddef>
@@ -23,13 +27,20 @@
 
 namespace mb::audio {
 
+enum class VoiceGroup : uint8_t { Meme, Interface };
+
 struct Command {
-  enum class Type : uint8_t { Play, Stop, SetLoop, SetMute };
+  enum class Type : uint8_t { Play, Stop, SetLoop, SetMute, SetLevels, SetMicFeed };
   Type type = Type::Stop;
   bool loop = false;   // Play, SetLoop
   bool muted = false;  // Play, SetMute
+  VoiceGroup group = VoiceGroup::Meme;  // Play
   uint32_t slot = 0;
-  const Clip* clip = nullptr;  // Play only
+  float gain = 1.0f;            // Play: the voice's own gain; SetLevels: the master volume
+  float interfaceLevel = 1.0f;  // SetLevels
+  const Clip* clip = nullptr;   // Play only
+  MicFeed* feed = nullptr;      // SetMicFeed; null detaches
+  uint32_t feedGeneration = 0;  // SetMicFeed: acknowledged through feedGeneration()
 };
 
 // Called on the mixing thread after each mix() with the finished interleaved stereo output.
@@ -52,6 +63,12 @@ class Mixer {
   bool popEnded(uint32_t& slot) { return ended_.pop(slot); }
   uint64_t cursor(uint32_t slot) const { return cursors_[slot].load(std::memory_order_relaxed); }
   void resetCursor(uint32_t slot) { cursors_[slot].store(0, std::memory_order_relaxed); }
+  // The generation of the last SetMicFeed the mixing thread applied: once it matches, the old feed is
+  // no longer written.
+  uint32_t feedGeneration() const { return feedGeneration_.load(std::memory_order_acquire); }
+
+  // Levels in force before the first SetLevels, without a glide.
+  void setInitialLevels(float volume, float interfaceLevel);
 
   // Fills `frames` interleaved stereo float frames.
   void mix(float* out, size_t frames) noexcept;
@@ -90,9 +107,22 @@ class Mixer {
     uint32_t activeIndex = 0;
     int channels = 1;
     int bus = kNoBus;
-    float gain = 1.0f;
+    float gain = 1.0f;      // 0 while muted, else ownGain
+    float ownGain = 1.0f;
+    VoiceGroup group = VoiceGroup::Meme;
     bool loop = false;
     bool active = false;
+  };
+
+  // A level that glides linearly to its target over a fixed number of frames.
+  struct Glide {
+    float value = 1.0f;
+    float from = 1.0f;
+    float target = 1.0f;
+    uint32_t total = 0;
+    uint32_t done = 0;
+    void set(float to, uint32_t frames) noexcept;
+    void fill(float* out, size_t n) noexcept;
   };
 
   void start(const Command& command) noexcept;
@@ -102,6 +132,7 @@ class Mixer {
   void drainBuses(size_t frames) noexcept;
   bool renderOnBus(Voice& voice, float* bus, size_t frames) noexcept;
   bool renderInterpolated(Voice& voice, size_t frames) noexcept;
+  void finishBlock(float* out, size_t n) noexcept;
   void renderEdgeFrame(const Voice& voice, float* bus) const noexcept;
   uint64_t heardCursor(const Voice& voice) const noexcept;
 
@@ -118,7 +149,20 @@ class Mixer {
   std::unique_ptr<float[]> busMemory_;
   alignas(64) float mono_[kBlock];
   alignas(64) float stereo_[2 * kBlock];
+  // Interface sounds sum here, at the device rate only (they are few: a voice at another rate
+  // interpolates on its own).
+  alignas(64) float uiMono_[kBlock];
+  alignas(64) float uiStereo_[2 * kBlock];
+  alignas(64) float volumes_[kBlock];
+  alignas(64) float uiLevels_[kBlock];
+  alignas(64) float micOut_[2 * kBlock];
+  Glide volume_;
+  Glide interfaceLevel_;
+  MicFeed* feed_ = nullptr;
+  std::atomic<uint32_t> feedGeneration_{0};
 };
+
+inline constexpr double kLevelRampSeconds = 0.01;
 
 // The master soft clipper: the identity up to kClipKnee, then a smooth curve that never passes 1.
 inline constexpr float kClipKnee = 0.8f;

@@ -29,13 +29,13 @@ void Source::setMute(bool muted) {
 
 bool Source::play() {
   voices_.stop(main_);
-  main_ = voices_.start(clip_, loop_, mute_);
+  main_ = voices_.start(clip_, loop_, mute_, group_);
   return main_.valid();
 }
 
 bool Source::playOneShot(ClipPtr clip) {
   std::erase_if(oneShots_, [this](VoiceId id) { return !voices_.playing(id); });
-  const VoiceId id = voices_.start(std::move(clip), false, mute_);
+  const VoiceId id = voices_.start(std::move(clip), false, mute_, group_);
   if (!id.valid()) return false;
   oneShots_.push_back(id);
   return true;

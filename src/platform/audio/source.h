@@ -27,6 +27,10 @@ class Source {
   void setLoop(bool loop);
   bool loop() const { return loop_; }
 
+  // Memes (the default) or interface sounds; applies to the plays that follow.
+  void setGroup(VoiceGroup group) { group_ = group; }
+  VoiceGroup group() const { return group_; }
+
   // Silences every voice of this source; they keep running, so timing and isPlaying() are unchanged.
   void setMute(bool muted);
   bool mute() const { return mute_; }
@@ -52,6 +56,7 @@ class Source {
   ClipPtr clip_;
   bool loop_ = false;
   bool mute_ = false;
+  VoiceGroup group_ = VoiceGroup::Meme;
   VoiceId main_;
   std::vector<VoiceId> oneShots_;  // ended ones are dropped on the next playOneShot()
 };

@@ -31,6 +31,8 @@ struct Config {
   int rate = 48000;
   int bufferFrames = 256;
   int maxVoices = 1024;
+  float volume = 1.0f;          // master gain, both groups
+  float interfaceLevel = 1.0f;  // interface sounds' gain under the master
   std::function<void(const std::string&)> log;  // empty: stderr
   MixTap tap = nullptr;
   void* tapUser = nullptr;
@@ -53,6 +55,17 @@ class System {
   // Null device only: renders `frames` stereo frames into `out`, then update(). False on other devices.
   bool mix(float* out, size_t frames);
 
+  // Levels glide to their new values (see Mixer); gains, 1 = as recorded.
+  void setLevels(float volume, float interfaceLevel);
+  float volume() const { return volume_; }
+  float interfaceLevel() const { return interfaceLevel_; }
+  // Memes played from now on are brought to `targetLufs` while `on`.
+  void setEvenLoudness(bool on, double targetLufs = kDefaultTargetLufs);
+
+  // Sends the memes to `feed` as well as to the device; null stops. Returns once the mixing thread has
+  // let go of the feed it had, so that one may then be destroyed.
+  void attachMicFeed(MicFeed* feed);
+
   DeviceKind device() const { return device_->kind(); }
   int rate() const { return mixer_.rate(); }
   // Slots taken by voices that play or whose end is not collected yet.
@@ -62,6 +75,10 @@ class System {
   Mixer mixer_;
   std::unique_ptr<Device> device_;
   std::unique_ptr<VoiceRegistry> voices_;
+  float volume_;
+  float interfaceLevel_;
+  MicFeed* feed_ = nullptr;
+  uint32_t feedGeneration_ = 0;
 };
 
 }  // namespace mb::audio

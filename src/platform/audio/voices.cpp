@@ -20,7 +20,7 @@ void VoiceRegistry::send(const Command& command) {
   while (!mixer_.post(command)) device_.makeRoom();
 }
 
-VoiceId VoiceRegistry::start(ClipPtr clip, bool loop, bool muted) {
+VoiceId VoiceRegistry::start(ClipPtr clip, bool loop, bool muted, VoiceGroup group) {
   if (!clip || clip->samples() == 0 || clip->samples() >= kMaxClipFrames || free_.empty()) return {};
   const uint32_t slot = free_.back();
   free_.pop_back();
@@ -32,6 +32,8 @@ VoiceId VoiceRegistry::start(ClipPtr clip, bool loop, bool muted) {
   c.slot = slot;
   c.loop = loop;
   c.muted = muted;
+  c.group = group;
+  if (group == VoiceGroup::Meme && evenLoudness) c.gain = normalisingGain(clip->loudness(), loudnessTarget);
   c.clip = clip.get();
   s.clip = std::move(clip);
   mixer_.resetCursor(slot);  // the mixer no longer writes it: the slot's last voice has ended

@@ -8,6 +8,7 @@
 
 #include "platform/audio/clip.h"
 #include "platform/audio/device.h"
+#include "platform/audio/loudness.h"
 #include "platform/audio/mixer.h"
 
 #include <cstdint>
@@ -30,8 +31,9 @@ class VoiceRegistry {
 
   VoiceRegistry(Mixer& mixer, Device& device);
 
-  // Invalid id when the clip is null, empty or too long, or when every slot is busy.
-  VoiceId start(ClipPtr clip, bool loop, bool muted);
+  // Invalid id when the clip is null, empty or too long, or when every slot is busy. A meme plays at the
+  // loudness target while evening out is on.
+  VoiceId start(ClipPtr clip, bool loop, bool muted, VoiceGroup group = VoiceGroup::Meme);
   void stop(VoiceId id);
   void setLoop(VoiceId id, bool loop);
   void setMute(VoiceId id, bool muted);
@@ -46,8 +48,14 @@ class VoiceRegistry {
 
   int busySlots() const { return int(slots_.size() - free_.size()); }
 
+  // Posts a command, letting the mixing side make room while the ring is full.
+  void send(const Command& command);
+
   // Sources alive on this registry, so the System can catch one that outlives it.
   int sources = 0;
+  // Evening out the memes' loudness: on, and the target in LUFS.
+  bool evenLoudness = true;
+  double loudnessTarget = kDefaultTargetLufs;
 
  private:
   struct Slot {
@@ -57,7 +65,6 @@ class VoiceRegistry {
   };
 
   const Slot* find(VoiceId id) const;
-  void send(const Command& command);
 
   Mixer& mixer_;
   Device& device_;
