@@ -23,6 +23,7 @@
 #include "platform/store/settings.h"
 #include "platform/tween/tweens.h"
 #include "platform/ui/input.h"
+#include "playback/sound_output.h"
 #include "playback/sound_services.h"
 #include "storage/loudness_cache.h"
 
@@ -142,12 +143,15 @@ int run(const Options& options) {
   store::setPrefs(std::make_unique<store::Prefs>(store::Prefs::open(store::files::dataPath(kPrefsFile))));
 
   // Declared so they die in the right order: the HTTP client first (its queued completions then do
-  // nothing), then the engine and its components, then the sound device their sources play on.
+  // nothing), then the engine and its components, then the sound settings (the virtual microphone goes),
+  // then the sound device their sources play on.
   audio::Config audioConfig;
   audioConfig.kind = options.audio == "sdl" ? audio::DeviceKind::Sdl : audio::DeviceKind::Null;
   audioConfig.log = [](const std::string& line) { log::warning(line); };
   audio::System audio(audioConfig);
   registerLoaders(audio.rate());
+  // Only a real sound device makes a virtual microphone: headless runs never touch the sound server.
+  SoundOutput output(audio, audio::openVirtualMic(audio.device() == audio::DeviceKind::Sdl ? "pulse" : "none"));
   engine::Engine engine;
   engine.onError = [](const std::string& line) { log::error(line); };
   tween::Tweens::install(engine);
@@ -155,7 +159,7 @@ int run(const Options& options) {
   httpConfig.clipRate = audio.rate();
   net::HttpClient http([&engine](std::function<void()> work) { engine.mainQueue().post(std::move(work)); },
                        httpConfig);
-  soundServices() = {&audio, &http};
+  soundServices() = {&audio, &http, &output};
   SdkBackends sdkBackends(engine, http);
   engine.addSystem(engine::Phase::FrameStart, [&audio](engine::Engine& e) {
     if (audio.device() == audio::DeviceKind::Null)

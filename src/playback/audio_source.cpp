@@ -31,6 +31,10 @@ void AudioSource::setMute(bool mute) {
   if (source_) source_->setMute(mute);
 }
 
+void AudioSource::setGroup(audio::VoiceGroup group) {
+  if (source_) source_->setGroup(group);
+}
+
 bool AudioSource::play() { return source_ && source_->play(); }
 
 bool AudioSource::playOneShot(audio::ClipPtr clip) { return source_ && source_->playOneShot(std::move(clip)); }

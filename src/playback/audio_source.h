@@ -23,6 +23,8 @@ class AudioSource : public engine::Component {
   void setLoop(bool loop);
   bool mute() const { return mute_; }
   void setMute(bool mute);
+  // Interface sounds play at the interface level and are never evened out or sent to the microphone.
+  void setGroup(audio::VoiceGroup group);
 
   // Plays the clip from the start on the main voice.
   bool play();

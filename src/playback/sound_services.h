@@ -11,10 +11,12 @@ class System;
 namespace net {
 class HttpClient;
 }
+class SoundOutput;
 
 struct SoundServices {
   audio::System* audio = nullptr;   // AudioSource components make their sources here; none: they stay silent
   net::HttpClient* http = nullptr;  // sound downloads; none: every download fails
+  SoundOutput* output = nullptr;    // the user's sound settings; none: they cannot be changed
 };
 
 SoundServices& soundServices();

@@ -1,0 +1,114 @@
+#include "playback/sound_output.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/store/log.h"
+#include "platform/store/prefs.h"
+#include "platform/store/settings.h"
+
+namespace mb {
+
+namespace {
+
+constexpr const char* kVolumeKey = "SoundVolume";
+constexpr const char* kInterfaceVolumeKey = "InterfaceVolume";
+constexpr const char* kEvenLoudnessKey = "EvenLoudness";
+constexpr const char* kMicrophoneKey = "PlayIntoMicrophone";
+constexpr const char* kPassThroughKey = "MicrophonePassThrough";
+
+float position(float value) { return std::isfinite(value) ? std::clamp(value, 0.0f, 1.0f) : 1.0f; }
+
+double loudnessTarget() {
+  const std::string text = store::settings().get("loudness_target_lufs", "-16");
+  try {
+    const double target = std::stod(text);
+    if (target >= -40.0 && target <= 0.0) return target;
+  } catch (const std::exception&) {
+  }
+  log::warning("settings: loudness_target_lufs \"" + text + "\" is no loudness between -40 and 0; using -16");
+  return audio::kDefaultTargetLufs;
+}
+
+}  // namespace
+
+SoundOutput::SoundOutput(audio::System& audio, std::unique_ptr<audio::VirtualMic> mic)
+    : audio_(audio), mic_(std::move(mic)), feed_(audio.rate()) {
+  auto& prefs = store::prefs();
+  volume_ = position(prefs.getFloat(kVolumeKey, 1.0f));
+  interfaceVolume_ = position(prefs.getFloat(kInterfaceVolumeKey, 1.0f));
+  evenLoudness_ = prefs.getInt(kEvenLoudnessKey, 1) != 0;
+  applyLevels();
+  audio_.setEvenLoudness(evenLoudness_, loudnessTarget());
+  if (const int left = mic_->removeLeftovers(); left > 0)
+    log::info("virtual microphone: removed " + std::to_string(left) + " devices a previous run left");
+  if (prefs.getInt(kMicrophoneKey, 0) != 0 && enableMicrophone() && prefs.getInt(kPassThroughKey, 0) != 0)
+    setPassThrough(true);
+}
+
+SoundOutput::~SoundOutput() {
+  audio_.attachMicFeed(nullptr);
+  mic_->disable();
+}
+
+void SoundOutput::applyLevels() {
+  audio_.setLevels(volume_ * volume_, interfaceVolume_ * interfaceVolume_);
+}
+
+void SoundOutput::setVolume(float value) {
+  volume_ = position(value);
+  store::prefs().setFloat(kVolumeKey, volume_);
+  applyLevels();
+}
+
+void SoundOutput::setInterfaceVolume(float value) {
+  interfaceVolume_ = position(value);
+  store::prefs().setFloat(kInterfaceVolumeKey, interfaceVolume_);
+  applyLevels();
+}
+
+void SoundOutput::setEvenLoudness(bool on) {
+  evenLoudness_ = on;
+  store::prefs().setInt(kEvenLoudnessKey, on ? 1 : 0);
+  audio_.setEvenLoudness(on, loudnessTarget());
+}
+
+audio::Availability SoundOutput::microphoneAvailability() { return mic_->availability(); }
+
+bool SoundOutput::enableMicrophone() {
+  std::string error;
+  if (!mic_->enable(feed_, error)) {
+    log::warning("virtual microphone: " + error);
+    return false;
+  }
+  audio_.attachMicFeed(&feed_);
+  log::info(std::string("virtual microphone: \"") + std::string(audio::kVirtualMicName) + "\" is on");
+  return true;
+}
+
+bool SoundOutput::setPlayIntoMicrophone(bool on) {
+  if (on == playIntoMicrophone()) return true;
+  store::prefs().setInt(kMicrophoneKey, on ? 1 : 0);
+  if (on) {
+    if (!enableMicrophone()) {
+      store::prefs().setInt(kMicrophoneKey, 0);
+      return false;
+    }
+    if (store::prefs().getInt(kPassThroughKey, 0) != 0) setPassThrough(true);
+    return true;
+  }
+  audio_.attachMicFeed(nullptr);
+  mic_->disable();
+  log::info("virtual microphone: off");
+  return true;
+}
+
+bool SoundOutput::setPassThrough(bool on) {
+  std::string error;
+  const bool done = mic_->setPassThrough(on, error);
+  if (!done) log::warning("virtual microphone pass-through: " + error);
+  store::prefs().setInt(kPassThroughKey, on && done ? 1 : 0);
+  return done;
+}
+
+}  // namespace mb

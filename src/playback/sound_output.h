@@ -1,0 +1,57 @@
+// SoundOutput: the user's sound settings, kept in the preference store and applied to the audio system:
+// the master volume, the interface sounds' own level, evening out the memes' loudness, and "Play into
+// microphone" (the virtual microphone) with the real microphone passed through it.
+//
+// Preference keys: "SoundVolume" and "InterfaceVolume" (float 0..1, default 1; slider positions, the gain
+// is the square so the slider feels even), "EvenLoudness" (int, default 1), "PlayIntoMicrophone" and
+// "MicrophonePassThrough" (int, default 0). The loudness target is the deployment setting
+// "loudness_target_lufs" (default -16).
+//
+// At start, devices a crashed run left on the sound server are removed, then the switches are applied.
+// Main thread only; it must die before the audio system.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/audio/system.h"
+#include "platform/audio/virtual_mic.h"
+
+namespace mb {
+
+class SoundOutput {
+ public:
+  SoundOutput(audio::System& audio, std::unique_ptr<audio::VirtualMic> mic);
+  ~SoundOutput();
+  SoundOutput(const SoundOutput&) = delete;
+  SoundOutput& operator=(const SoundOutput&) = delete;
+
+  float volume() const { return volume_; }
+  void setVolume(float position);
+  float interfaceVolume() const { return interfaceVolume_; }
+  void setInterfaceVolume(float position);
+
+  bool evenLoudness() const { return evenLoudness_; }
+  void setEvenLoudness(bool on);
+
+  // Whether the sound server can take a virtual microphone, and why not.
+  audio::Availability microphoneAvailability();
+  bool playIntoMicrophone() const { return mic_->enabled(); }
+  // False (logged, the choice kept off) when the microphone cannot be made.
+  bool setPlayIntoMicrophone(bool on);
+  bool passThrough() const { return mic_->passThrough(); }
+  bool setPassThrough(bool on);
+
+ private:
+  void applyLevels();
+  bool enableMicrophone();
+
+  audio::System& audio_;
+  std::unique_ptr<audio::VirtualMic> mic_;
+  audio::MicFeed feed_;
+  float volume_ = 1.0f;
+  float interfaceVolume_ = 1.0f;
+  bool evenLoudness_ = true;
+};
+
+}  // namespace mb
