@@ -6,6 +6,7 @@
 
 #include "ads/ad_revenue.h"
 #include "ads/app_banner_ad_managers.h"
+#include "ads/interstitial_ad_manager_for_15s.h"
 #include "localization/custom_localization.h"
 #include "menus/popup_screen.h"
 #include "platform/net/reachability.h"
@@ -184,6 +185,7 @@ void AdvertisementManager::onInterstitialHidden() {
   waitFailTime = 0;
   startPostAdPause();
   LoadInterstitialAd();
+  if (auto* idle = Interstitial_AdManager_For_15s::Existing()) idle->timer = 0;
   ResetForce();
 }
 

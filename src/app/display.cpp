@@ -31,6 +31,9 @@ class ScreenDisplay : public Display {
     }
     if (!screen_->pumpEvents(input)) engine.quit();
   }
+  void setVisibilityListener(std::function<void(bool)> listener) override {
+    screen_->onVisibilityChanged = std::move(listener);
+  }
   void draw(engine::Engine& engine) override { screen_->draw(engine); }
   bool screenshot(engine::Engine& engine, const std::string& file, std::string& error) override {
     screen_->invalidate();

@@ -1,6 +1,7 @@
 // Where frames go: a real window, or an offscreen surface in headless runs. Main thread only.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -20,6 +21,8 @@ class Display {
   virtual double elapsedSinceLastFrame() = 0;
   // Turns window events into widget input; a closed window asks the engine to quit.
   virtual void pumpEvents(ui::Input& input, engine::Engine& engine) = 0;
+  // Called with false when the window is minimised or hidden, true when it comes back.
+  virtual void setVisibilityListener(std::function<void(bool)> listener) = 0;
   virtual void draw(engine::Engine& engine) = 0;
   virtual bool screenshot(engine::Engine& engine, const std::string& file, std::string& error) = 0;
 };

@@ -171,6 +171,7 @@ int run(const Options& options) {
   auto display = openDisplay(options);
   if (!display) return 1;
   ui::Input input(engine);
+  display->setVisibilityListener([&sdkBackends](bool visible) { sdkBackends.windowVisible(visible); });
   Loop loop{engine, *display, input, audio, options.frameStep};
 
   registerScenes(engine);

@@ -4,7 +4,6 @@
 
 #include "platform/os/url_opener.h"
 #include "platform/render/picture.h"
-#include "platform/sdk/house/house_ad_network.h"
 #include "platform/sdk/http/http_remote_config.h"
 #include "platform/sdk/jsonl/jsonl_sinks.h"
 #include "platform/sdk/null/null_ad_network.h"
@@ -36,7 +35,8 @@ ui::PictureRef decodePicture(const std::string& bytes) {
   return std::move(picture).value();
 }
 
-std::unique_ptr<sdk::AdNetwork> mediationNetwork(engine::Engine& engine, net::HttpClient& http) {
+// The mediation network, or with `direct` the direct network on a layer of its own above it.
+std::unique_ptr<sdk::AdNetwork> houseNetwork(engine::Engine& engine, net::HttpClient& http, bool direct) {
   const auto& settings = store::settings();
   std::string backend = settings.get("ads_backend", "house");
   auto post = [&engine](std::function<void()> work) { engine.mainQueue().post(std::move(work)); };
@@ -47,6 +47,10 @@ std::unique_ptr<sdk::AdNetwork> mediationNetwork(engine::Engine& engine, net::Ht
   if (!config.baseUrl.empty() && config.baseUrl.back() != '/') config.baseUrl += '/';
   config.rewardedSeconds = rewardedSeconds();
   config.storePagePrefix = settings.get("store_page_url_prefix");
+  if (direct) {
+    config.networkName = config.overlayName = "HouseAdsDirect";
+    config.sortOrder += 1;
+  }
   return std::make_unique<sdk::HouseAdNetwork>(
       sdk::HouseAdServices{engine, http, decodePicture, [](const std::string& url) { os::openUrl(url); }}, config);
 }
@@ -56,17 +60,23 @@ std::unique_ptr<sdk::AdNetwork> mediationNetwork(engine::Engine& engine, net::Ht
 SdkBackends::SdkBackends(engine::Engine& engine, net::HttpClient& http) {
   auto folder = store::files::dataDir();
   auto post = [&engine](std::function<void()> work) { engine.mainQueue().post(std::move(work)); };
-  mediation_ = mediationNetwork(engine, http);
+  mediation_ = houseNetwork(engine, http, false);
+  direct_ = houseNetwork(engine, http, true);
+  houseDirect_ = dynamic_cast<sdk::HouseAdNetwork*>(direct_.get());
   remoteConfig_ = std::make_unique<sdk::HttpRemoteConfig>(
       http, post, sdk::HttpRemoteConfigOptions{store::settings().get("remote_config_url"), 5, 60, {}});
   analytics_ = std::make_unique<sdk::JsonlAnalytics>(folder);
   attribution_ = std::make_unique<sdk::JsonlAttribution>(folder);
   appEvents_ = std::make_unique<sdk::JsonlAppEvents>(folder);
   crashReporter_ = std::make_unique<sdk::JsonlCrashReporter>(folder);
-  sdk::install({mediation_.get(), nullptr, remoteConfig_.get(), analytics_.get(), attribution_.get(),
+  sdk::install({mediation_.get(), direct_.get(), remoteConfig_.get(), analytics_.get(), attribution_.get(),
                 appEvents_.get(), crashReporter_.get()});
 }
 
 SdkBackends::~SdkBackends() { sdk::install(); }
+
+void SdkBackends::windowVisible(bool visible) {
+  if (houseDirect_) houseDirect_->raiseAppState(visible ? sdk::AppState::Foreground : sdk::AppState::Background);
+}
 
 }  // namespace mb::app

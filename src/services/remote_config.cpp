@@ -5,6 +5,7 @@
 
 #include "ads/advertisement_manager.h"
 #include "ads/app_banner_ad_managers.h"
+#include "ads/interstitial_ad_manager_for_15s.h"
 #include "platform/sdk/sdk_services.h"
 #include "platform/store/log.h"
 #include "platform/store/settings.h"
@@ -148,6 +149,7 @@ void RemoteConfig::GetData() {
   takeAddress(urldownload, "urldownload", "", true);
   takeAddress(urlMoreGame, "urlMoreGame", store::settings().get("store_url_scheme"), false);
 
+  Interstitial_AdManager_For_15s::Instance().StartInterstitial_AdManager();
   AdvertisementManager::Instance().ResetForce();
   AppBannerRectangleAdManager::Instance().LoadAndShowBanner();
   AppBannerCollapseAdManager::Instance();

@@ -149,7 +149,6 @@ void MemeGridGen::wireTileButtons(engine::SceneObject& tile, MemeElement& meme) 
 engine::SceneObject& MemeGridGen::CreateDontTouchButton() {
   auto& tile = engine().instantiate(dontTouchTileTemplate, gridContainer);
   tile.setName("DontTouchButton");
-  if (auto* root = tile.get<ui::Button>()) root->addClickListener([] {});
   if (auto* likeObject = tile.child("LikeButton"))
     if (auto* like = likeObject->get<ui::Button>()) {
       auto* heart = likeObject->get<ui::Image>();

@@ -28,6 +28,11 @@ void PopupTutorial::onDestroy() {
 
 void PopupTutorial::onEnable() { showSmallOverlay(); }
 
+// The small overlay belongs to the tutorial: it goes with it, so it never sits over the soundboard.
+void PopupTutorial::onDisable() {
+  if (auto* overlay = AppNativeOverlayAdManager::Instance) overlay->HideAd();
+}
+
 void PopupTutorial::start() {
   showSmallOverlay();
   if (ContentPopup) {

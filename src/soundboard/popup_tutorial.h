@@ -28,6 +28,7 @@ class PopupTutorial : public engine::Component {
  protected:
   void awake() override;
   void onEnable() override;
+  void onDisable() override;
   void start() override;
   void onDestroy() override;
 

@@ -76,6 +76,14 @@ struct AdWorld {
     return ads;
   }
 
+  // The main scene entered: the interstitial gate open (after the manager's first frame, which shuts it).
+  AdvertisementManager& openGate() {
+    auto& ads = AdvertisementManager::Instance();
+    run.frames(1);
+    ads.IsShowIdleAds(true);
+    return ads;
+  }
+
   bool logged(const std::string& line) const {
     for (const auto& l : env.logLines())
       if (l.find("] " + line) != std::string::npos) return true;

@@ -114,6 +114,12 @@ void Screen::makeFrameTexture() {
 
 // ---- events
 
+void Screen::setVisible(bool visible) {
+  if (visible == visible_) return;
+  visible_ = visible;
+  if (onVisibilityChanged) onVisibilityChanged(visible);
+}
+
 void Screen::handleWindowEvent(const SDL_WindowEvent& e) {
   switch (e.event) {
     case SDL_WINDOWEVENT_SIZE_CHANGED:
@@ -126,6 +132,10 @@ void Screen::handleWindowEvent(const SDL_WindowEvent& e) {
     case SDL_WINDOWEVENT_RESTORED:
       dirty_ = true;
       if (e.event == SDL_WINDOWEVENT_RESTORED && onFocusChanged) onFocusChanged(true);
+      if (e.event != SDL_WINDOWEVENT_EXPOSED) setVisible(true);
+      break;
+    case SDL_WINDOWEVENT_HIDDEN:
+      setVisible(false);
       break;
     case SDL_WINDOWEVENT_FOCUS_GAINED:
       if (onFocusChanged) onFocusChanged(true);
@@ -133,6 +143,7 @@ void Screen::handleWindowEvent(const SDL_WindowEvent& e) {
     case SDL_WINDOWEVENT_FOCUS_LOST:
     case SDL_WINDOWEVENT_MINIMIZED:
       if (onFocusChanged) onFocusChanged(false);
+      if (e.event == SDL_WINDOWEVENT_MINIMIZED) setVisible(false);
       break;
     default:
       break;

@@ -83,6 +83,9 @@ class Screen {
   bool pumpEvents(ui::Input& input);
   // Called with false when the window loses focus or is minimised, and true when it comes back.
   std::function<void(bool)> onFocusChanged;
+  // Called with false when the window is minimised or hidden and true when it is back; a focus change
+  // alone (another window in front) does not count.
+  std::function<void(bool)> onVisibilityChanged;
 
   // Draws every canvas of the engine if the picture changed; true when it painted.
   bool draw(engine::Engine& engine);
@@ -103,6 +106,8 @@ class Screen {
   const FrameStats& stats() const { return stats_; }
 
  private:
+  void setVisible(bool visible);
+  bool visible_ = true;
   Screen() = default;
   bool start(SDL_Renderer* renderer);
   void paintAndPresent(const std::vector<PixelBox>& areas);

@@ -8,6 +8,17 @@
 namespace mb::ui {
 
 namespace {
+struct Interaction {
+  bool held = false;
+  uint64_t frame = 0;  // the frame the last press, key or wheel notch counts in
+};
+Interaction interaction;
+}  // namespace
+
+bool userInteracting(uint64_t frame) { return interaction.held || interaction.frame == frame; }
+
+
+namespace {
 
 constexpr int kDragSteps = 8;
 
@@ -57,6 +68,7 @@ PointerEvent Input::event(Vec2 at) const {
 }
 
 void Input::pointerDown(float x, float y) {
+  interaction = {true, engine_.time().frameCount + 1};
   if (gesture_) pointerUp(gesture_->last.x, gesture_->last.y);
   Vec2 p{x, y};
   Hit hit = hitTest(p);
@@ -88,6 +100,7 @@ void Input::pointerMove(float x, float y) {
 }
 
 void Input::pointerUp(float x, float y) {
+  interaction.held = false;
   if (!gesture_) return;
   Vec2 p{x, y};
   PointerEvent e = event(p);
@@ -108,6 +121,7 @@ void Input::pointerUp(float x, float y) {
 }
 
 void Input::wheel(float x, float y, float dx, float dy) {
+  interaction.frame = engine_.time().frameCount + 1;
   auto canvases = Canvas::all(engine_);
   for (auto it = canvases.rbegin(); it != canvases.rend(); ++it) {
     auto targets = (*it)->hitTest({x, y});
@@ -123,6 +137,7 @@ void Input::wheel(float x, float y, float dx, float dy) {
 }
 
 bool Input::key(std::string_view name) {
+  interaction.frame = engine_.time().frameCount + 1;
   auto canvases = Canvas::all(engine_);
   for (auto it = canvases.rbegin(); it != canvases.rend(); ++it) {
     auto widgets = (*it)->widgetsTopmostFirst();

@@ -21,6 +21,11 @@
 
 namespace mb::ui {
 
+// Whether the user is interacting in engine frame `frame`: a pointer is held down, or a press, a key or
+// a wheel notch came in just before that frame. Idle-time features ask it; pointer motion alone is no
+// interaction.
+bool userInteracting(uint64_t frame);
+
 class Input {
  public:
   explicit Input(engine::Engine& engine) : engine_(engine) {}

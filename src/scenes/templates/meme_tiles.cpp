@@ -1,5 +1,6 @@
 #include "scenes/templates/meme_tiles.h"
 
+#include "ads/interstitial_ad_manager_for_15s.h"
 #include "platform/ui/button.h"
 #include "platform/ui/image.h"
 #include "platform/ui/label.h"
@@ -96,6 +97,7 @@ engine::Template dontTouchTileTemplate() {
             auto& card = root.add<ui::Image>(kWarning);
             card.setCornerRadius(40);
             root.add<ui::Button>();
+            root.add<DontTouchShowAds>();
             for (int i = -1; i <= 1; ++i) {
               auto& stripe = panel(root, "Stripe", {kTileSize.x - 40, 12}, {0, 84.f + 18.f * i}, kWarningStripe, 6);
               stripe.setInputFilter(ui::InputFilter::Ignore);

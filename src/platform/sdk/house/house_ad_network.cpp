@@ -17,7 +17,6 @@ bool isFullScreen(AdFormat format) {
 Vec2 bannerSize(AdFormat format) {
   switch (format) {
     case AdFormat::Rectangle: return {900, 750};
-    case AdFormat::NativeOverlay: return {1080, 608};
     default: return {576, 90};  // clear of the soundboard's bottom controls
   }
 }
@@ -167,6 +166,7 @@ void HouseAdNetwork::showFullScreen(AdFormat format) {
 void HouseAdNetwork::showBanner(AdFormat format) {
   auto& s = slot(format);
   if (!s.ad) return;
+  if (format == AdFormat::NativeOverlay) removeOverlay(s);  // drawn afresh in the template last rendered
   if (auto* shown = services_.engine.resolve(s.overlay)) {
     shown->setActive(true);
   } else {
@@ -174,7 +174,10 @@ void HouseAdNetwork::showBanner(AdFormat format) {
     actions.clicked = [this, alive = alive_, format] {
       if (*alive) clicked(format);
     };
-    s.overlay = buildBannerAd(root(), overlayNameOf(format), s.picture, bannerSize(format), std::move(actions)).handle();
+    s.overlay = format == AdFormat::NativeOverlay
+                    ? buildNativeAd(root(), overlayNameOf(format), s.picture, s.ad->title, s.ad->tagline, style_,
+                                    std::move(actions)).handle()
+                    : buildBannerAd(root(), overlayNameOf(format), s.picture, bannerSize(format), std::move(actions)).handle();
     s.clickPackage = s.ad->package;
   }
   later([this, format] {
@@ -199,7 +202,7 @@ void HouseAdNetwork::destroy(AdFormat format) {
   s.ad.reset();
   s.picture.reset();
   s.wantVisible = false;
-  removeOverlay(s);
+  if (!isFullScreen(format)) removeOverlay(s);
 }
 
 void HouseAdNetwork::removeOverlay(Slot& s) {

@@ -110,4 +110,73 @@ engine::SceneObject& buildBannerAd(engine::SceneObject& root, const std::string&
   return ad;
 }
 
+namespace {
+
+ui::Label& nativeText(engine::SceneObject& parent, std::string name, Vec2 size, Vec2 position, float fontSize,
+                      bool bold) {
+  auto& o = child(parent, std::move(name));
+  o.rect().anchorMin = o.rect().anchorMax = {0, 1};
+  o.rect().pivot = {0, 1};
+  o.rect().size = size;
+  o.rect().position = position;
+  auto& label = o.add<ui::Label>();
+  label.setFontSize(fontSize);
+  label.setBold(bold);
+  label.setAlignment(ui::Alignment::Left);
+  label.setColor(Color::rgb(0x1f2330));
+  label.setBestFit(fontSize * 0.6f, fontSize);
+  return label;
+}
+
+}  // namespace
+
+engine::SceneObject& buildNativeAd(engine::SceneObject& root, const std::string& name, ui::PictureRef pic,
+                                   const std::string& title, const std::string& tagline, const NativeStyle& style,
+                                   OverlayActions actions) {
+  bool medium = style.templateId == NativeTemplate::Medium;
+  Vec2 size = medium ? Vec2{1040, 700} : Vec2{1040, 260};
+  auto& ad = child(root, name);
+  ad.rect().anchorMin = ad.rect().anchorMax = {0.5f, 0};
+  ad.rect().pivot = {0.5f, 0};
+  ad.rect().size = size;
+  ad.rect().position = {0, 20};
+  ad.add<ui::Image>(style.mainBackground).setCornerRadius(24);
+  auto& layout = child(ad, medium ? "NativeMedium" : "NativeSmall");
+  layout.rect().stretch();
+  auto& picture = child(layout, "HouseAdCreative");
+  if (medium) {
+    picture.rect().anchorMin = {0, 0.3f};
+    picture.rect().anchorMax = {1, 0.78f};
+    picture.rect().size = {-40, 0};
+  } else {
+    picture.rect().anchorMin = picture.rect().anchorMax = {0, 0.5f};
+    picture.rect().pivot = {0, 0.5f};
+    picture.rect().size = {380, 214};
+    picture.rect().position = {20, 0};
+  }
+  auto& image = picture.add<ui::Image>(Color{1, 1, 1, 1});
+  image.setPicture(std::move(pic));
+  image.setPreserveAspect(true);
+  auto clicked = actions.clicked;
+  picture.add<ui::Button>().addClickListener(clicked);
+  float textLeft = medium ? 30 : 420;
+  float textWidth = size.x - textLeft - 30;
+  nativeText(layout, "HouseAdTitle", {textWidth, 70}, {textLeft, -24}, 54, true).setText(title);
+  nativeText(layout, "HouseAdTagline", {textWidth, 56}, {textLeft, -100}, 40, false).setText(tagline);
+  auto& cta = child(layout, "HouseAdCallToAction");
+  cta.rect().anchorMin = cta.rect().anchorMax = {1, 0};
+  cta.rect().pivot = {1, 0};
+  cta.rect().size = medium ? Vec2{size.x - 60, 140} : Vec2{textWidth, 90};
+  cta.rect().position = {-30, 24};
+  cta.add<ui::Image>(style.callToActionBackground).setCornerRadius(20);
+  cta.add<ui::Button>().addClickListener(std::move(clicked));
+  auto& caption = child(cta, "Text");
+  caption.rect().stretch();
+  auto& text = caption.add<ui::Label>("INSTALL");
+  text.setFontSize(style.callToActionFontSize * 2.5f);
+  text.setBold(style.callToActionBold);
+  text.setColor(style.callToActionText);
+  return ad;
+}
+
 }  // namespace mb::sdk

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "platform/engine/engine.h"
+#include "platform/sdk/ad_network.h"
 #include "platform/ui/picture.h"
 
 namespace mb::sdk {
@@ -43,6 +44,12 @@ engine::SceneObject& overlayRoot(engine::Engine& engine, const std::string& name
 // A full-screen ad named `name` under the root; `countdownSeconds` > 0 adds the reward countdown.
 engine::SceneObject& buildFullScreenAd(engine::SceneObject& root, const std::string& name, ui::PictureRef picture,
                                        double countdownSeconds, OverlayActions actions);
+
+// A native ad named `name` at the bottom: the picture, the title and tagline, and a call-to-action
+// button "HouseAdCallToAction", drawn in the template and colours of `style` (small: a strip, medium: a card).
+engine::SceneObject& buildNativeAd(engine::SceneObject& root, const std::string& name, ui::PictureRef picture,
+                                   const std::string& title, const std::string& tagline, const NativeStyle& style,
+                                   OverlayActions actions);
 
 // A banner named `name` at the bottom centre, `size` canvas units.
 engine::SceneObject& buildBannerAd(engine::SceneObject& root, const std::string& name, ui::PictureRef picture,
