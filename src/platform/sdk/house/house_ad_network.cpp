@@ -16,7 +16,7 @@ bool isFullScreen(AdFormat format) {
 // Banner sizes in canvas units (the canvas is 1080 x 1920).
 Vec2 bannerSize(AdFormat format) {
   switch (format) {
-    case AdFormat::Rectangle: return {900, 750};
+    case AdFormat::Rectangle: return {228, 190};  // below the lowest popup button (200 from the bottom)
     default: return {576, 90};  // clear of the soundboard's bottom controls
   }
 }

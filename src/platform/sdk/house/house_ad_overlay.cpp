@@ -130,50 +130,47 @@ ui::Label& nativeText(engine::SceneObject& parent, std::string name, Vec2 size, 
 
 }  // namespace
 
+// Both templates are strips along the bottom edge, low enough to stay clear of a popup's buttons: the
+// medium one a little taller, with the tagline and a larger call to action.
 engine::SceneObject& buildNativeAd(engine::SceneObject& root, const std::string& name, ui::PictureRef pic,
                                    const std::string& title, const std::string& tagline, const NativeStyle& style,
                                    OverlayActions actions) {
   bool medium = style.templateId == NativeTemplate::Medium;
-  Vec2 size = medium ? Vec2{1040, 700} : Vec2{1040, 260};
+  Vec2 size = medium ? Vec2{1040, 180} : Vec2{1040, 120};
   auto& ad = child(root, name);
   ad.rect().anchorMin = ad.rect().anchorMax = {0.5f, 0};
   ad.rect().pivot = {0.5f, 0};
   ad.rect().size = size;
-  ad.rect().position = {0, 20};
-  ad.add<ui::Image>(style.mainBackground).setCornerRadius(24);
+  ad.rect().position = {0, 8};
+  ad.add<ui::Image>(style.mainBackground).setCornerRadius(20);
   auto& layout = child(ad, medium ? "NativeMedium" : "NativeSmall");
   layout.rect().stretch();
   auto& picture = child(layout, "HouseAdCreative");
-  if (medium) {
-    picture.rect().anchorMin = {0, 0.3f};
-    picture.rect().anchorMax = {1, 0.78f};
-    picture.rect().size = {-40, 0};
-  } else {
-    picture.rect().anchorMin = picture.rect().anchorMax = {0, 0.5f};
-    picture.rect().pivot = {0, 0.5f};
-    picture.rect().size = {380, 214};
-    picture.rect().position = {20, 0};
-  }
+  picture.rect().anchorMin = picture.rect().anchorMax = {0, 0.5f};
+  picture.rect().pivot = {0, 0.5f};
+  picture.rect().size = {(size.y - 20) * 16 / 9, size.y - 20};
+  picture.rect().position = {10, 0};
   auto& image = picture.add<ui::Image>(Color{1, 1, 1, 1});
   image.setPicture(std::move(pic));
   image.setPreserveAspect(true);
-  auto clicked = actions.clicked;
-  picture.add<ui::Button>().addClickListener(clicked);
-  float textLeft = medium ? 30 : 420;
-  float textWidth = size.x - textLeft - 30;
-  nativeText(layout, "HouseAdTitle", {textWidth, 70}, {textLeft, -24}, 54, true).setText(title);
-  nativeText(layout, "HouseAdTagline", {textWidth, 56}, {textLeft, -100}, 40, false).setText(tagline);
+  picture.add<ui::Button>().addClickListener(actions.clicked);
+  float textLeft = picture.rect().size.x + 30;
+  float ctaWidth = medium ? 260 : 200;
+  float textWidth = size.x - textLeft - ctaWidth - 30;
+  nativeText(layout, "HouseAdTitle", {textWidth, medium ? 64.f : 56.f}, {textLeft, -14}, medium ? 46 : 40, true)
+      .setText(title);
+  if (medium) nativeText(layout, "HouseAdTagline", {textWidth, 50}, {textLeft, -88}, 34, false).setText(tagline);
   auto& cta = child(layout, "HouseAdCallToAction");
-  cta.rect().anchorMin = cta.rect().anchorMax = {1, 0};
-  cta.rect().pivot = {1, 0};
-  cta.rect().size = medium ? Vec2{size.x - 60, 140} : Vec2{textWidth, 90};
-  cta.rect().position = {-30, 24};
-  cta.add<ui::Image>(style.callToActionBackground).setCornerRadius(20);
-  cta.add<ui::Button>().addClickListener(std::move(clicked));
+  cta.rect().anchorMin = cta.rect().anchorMax = {1, 0.5f};
+  cta.rect().pivot = {1, 0.5f};
+  cta.rect().size = {ctaWidth, size.y - 40};
+  cta.rect().position = {-16, 0};
+  cta.add<ui::Image>(style.callToActionBackground).setCornerRadius(16);
+  cta.add<ui::Button>().addClickListener(std::move(actions.clicked));
   auto& caption = child(cta, "Text");
   caption.rect().stretch();
   auto& text = caption.add<ui::Label>("INSTALL");
-  text.setFontSize(style.callToActionFontSize * 2.5f);
+  text.setFontSize(style.callToActionFontSize * (medium ? 1.8f : 1.5f));
   text.setBold(style.callToActionBold);
   text.setColor(style.callToActionText);
   return ad;
