@@ -55,6 +55,17 @@ void loadSettings(const Options& options) {
   for (auto& [key, value] : options.settings) settings.override(key, value);
 }
 
+// Limits on what the content server may cost: the length a fetched sound may decode to, the time a
+// transfer may take.
+net::HttpConfig httpLimits() {
+  const auto& settings = store::settings();
+  net::HttpConfig config;
+  config.maxClipSeconds = settings.getPositive("max_clip_seconds", config.maxClipSeconds);
+  config.transferTimeoutSeconds =
+      long(settings.getPositive("transfer_timeout_seconds", double(config.transferTimeoutSeconds)));
+  return config;
+}
+
 // Clips decode at the sound device's rate, so the mixer only sums.
 void registerLoaders(int clipRate) {
   auto& res = store::resources();
@@ -155,7 +166,7 @@ int run(const Options& options) {
   engine::Engine engine;
   engine.onError = [](const std::string& line) { log::error(line); };
   tween::Tweens::install(engine);
-  net::HttpConfig httpConfig;
+  net::HttpConfig httpConfig = httpLimits();
   httpConfig.clipRate = audio.rate();
   net::HttpClient http([&engine](std::function<void()> work) { engine.mainQueue().post(std::move(work)); },
                        httpConfig);

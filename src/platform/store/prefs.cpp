@@ -113,6 +113,12 @@ Prefs Prefs::open(const fs::path& path) {
     impl->tableError = "preference store " + path.string() + " is not open: " + opening.error;
     log::error(impl->tableError + "; preferences stay in memory only");
   }
+  // One bad row costs only itself: the next save deletes it, every other value is kept.
+  for (const std::string& key : opening.droppedKeys) {
+    log::error("preference store " + path.string() + ": the value of \"" + key +
+               "\" is not of its kind; dropping that key");
+    impl->changed.insert(key);
+  }
   impl->table = std::move(opening.table);
   impl->values = std::move(opening.values);
   return Prefs(std::move(impl));
