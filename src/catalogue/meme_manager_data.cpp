@@ -88,6 +88,14 @@ std::optional<MemeWrapper> MemeManagerData::ReadStoredCopy() {
     SetAsideUnreadable("cannot be parsed: " + parsed.error());
     return std::nullopt;
   }
+  if (const size_t count = parsed->elements.size(); count < kMemesNeeded) {
+    std::optional<MemeWrapper> builtIn = ReadBuiltInCopy();
+    if (builtIn && builtIn->elements.size() >= kMemesNeeded) {
+      SetAsideUnreadable("holds " + std::to_string(count) + " memes, fewer than the " +
+                         std::to_string(kMemesNeeded) + " the start needs");
+      return std::nullopt;
+    }
+  }
   return std::move(parsed).value();
 }
 
