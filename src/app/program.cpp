@@ -55,6 +55,16 @@ void loadSettings(const Options& options) {
   for (auto& [key, value] : options.settings) settings.override(key, value);
 }
 
+// A kill during an atomic replacement leaves its temp file beside the target: the catalogue in the data
+// folder, a cache entry, a saved sound.
+void removeTempsLeftByAKill() {
+  const std::filesystem::path folders[] = {store::files::dataDir(), store::files::dataPath("Sound"),
+                                           os::downloadDirectory() / "Sound"};
+  for (const auto& folder : folders)
+    for (const auto& temp : store::files::removeStaleTemps(folder))
+      log::warning("removed " + temp.string() + ", left by a write that was cut off");
+}
+
 // Limits on what the content server may cost: the length a fetched sound may decode to, the time a
 // transfer may take.
 net::HttpConfig httpLimits() {
@@ -151,6 +161,7 @@ int run(const Options& options) {
   if (!openDataDir(options)) return 1;
   log::info(std::string("memeboard ") + MEMEBOARD_VERSION + " starting, data in " + store::files::dataDir().string());
   loadSettings(options);
+  removeTempsLeftByAKill();
   store::setPrefs(std::make_unique<store::Prefs>(store::Prefs::open(store::files::dataPath(kPrefsFile))));
 
   // Declared so they die in the right order: the HTTP client first (its queued completions then do
