@@ -8,6 +8,7 @@
 #include "app/scenes.h"
 #include "app/script_readouts.h"
 #include "app/sdk_backends.h"
+#include "menus/unsaved_notice.h"
 #include "platform/audio/decode.h"
 #include "platform/audio/resample.h"
 #include "platform/audio/system.h"
@@ -21,6 +22,7 @@
 #include "platform/store/prefs.h"
 #include "platform/store/resources.h"
 #include "platform/store/settings.h"
+#include "platform/store/write_failures.h"
 #include "platform/tween/tweens.h"
 #include "platform/ui/input.h"
 #include "playback/sound_output.h"
@@ -162,6 +164,7 @@ int run(const Options& options) {
   log::info(std::string("memeboard ") + MEMEBOARD_VERSION + " starting, data in " + store::files::dataDir().string());
   loadSettings(options);
   removeTempsLeftByAKill();
+  store::setWriteFailureReporter(ReportUnsavedData);
   store::setPrefs(std::make_unique<store::Prefs>(store::Prefs::open(store::files::dataPath(kPrefsFile))));
 
   // Declared so they die in the right order: the HTTP client first (its queued completions then do
@@ -215,6 +218,7 @@ int run(const Options& options) {
   }
   engine.quit();
   store::prefs().save();
+  store::setWriteFailureReporter({});
   soundServices() = {};
   log::info("memeboard stopped");
   log::closeFile();

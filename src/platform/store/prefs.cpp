@@ -9,6 +9,7 @@
 #include "platform/store/files.h"
 #include "platform/store/log.h"
 #include "platform/store/prefs_table.h"
+#include "platform/store/write_failures.h"
 
 namespace mb::store {
 namespace fs = std::filesystem;
@@ -164,11 +165,15 @@ void Prefs::deleteAll() {
 
 Status Prefs::save() {
   Impl& s = *impl_;
-  if (s.persistent && !s.table) return Error{s.tableError};
+  if (s.persistent && !s.table) {
+    reportWriteFailure(s.tableError);
+    return Error{s.tableError};
+  }
   if (s.table && (s.cleared || !s.changed.empty())) {
     Status written = s.table->write(s.cleared, s.values, s.changed);
     if (!written) {
       log::error("cannot save preference store " + s.path.string() + ": " + written.error());
+      reportWriteFailure(written.error());
       return written;
     }
   }

@@ -45,8 +45,8 @@ class Prefs {
   void deleteKey(std::string_view key);
   void deleteAll();
 
-  // Writes the changes since the last save. A failure is logged, and the changes stay pending for the
-  // next save.
+  // Writes the changes since the last save. A failure is logged and reported (store::reportWriteFailure),
+  // and the changes stay pending for the next save.
   Status save();
 
   // The value as text, for automation: "30", "0.5", or the text itself; none when the key is absent.
