@@ -1,12 +1,13 @@
 #include "connection_guard.h"
 
 #include <netinet/in.h>
-#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <charconv>
 #include <deque>
+#include <filesystem>
 #include <functional>
 #include <set>
 #include <vector>
@@ -34,10 +35,16 @@ int peerPortOn(int fd, int localPort) {
   return portOf(peer);
 }
 
-int highestFd() {
-  rlimit limit{};
-  if (::getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return 1024;
-  return int(std::min<rlim_t>(limit.rlim_cur, 65536));
+// The descriptors open in this process, from /proc/self/fd.
+std::vector<int> openFds() {
+  std::vector<int> fds;
+  std::error_code ec;
+  for (std::filesystem::directory_iterator it("/proc/self/fd", ec), end; !ec && it != end; it.increment(ec)) {
+    int fd = -1;
+    const std::string name = it->path().filename().string();
+    if (std::from_chars(name.data(), name.data() + name.size(), fd).ec == std::errc()) fds.push_back(fd);
+  }
+  return fds;
 }
 
 // httplib's thread pool, calling `accepted` on the accepting thread before each connection queues.
@@ -133,7 +140,7 @@ void ConnectionGuard::scan() {
   if (listeningPort_ < 0) return;
   std::set<int> open;
   const Clock::time_point now = Clock::now();
-  for (int fd = 0, last = highestFd(); fd < last; ++fd) {
+  for (const int fd : openFds()) {
     const int peer = peerPortOn(fd, listeningPort_);
     if (peer < 0) continue;
     open.insert(peer);

@@ -3,7 +3,7 @@
 // instead of queueing behind the ones being served.
 //
 // httplib hands out no socket of a connection, so the guard finds them itself: the connected sockets of
-// this process whose local port is the server's. It looks when a connection is accepted (from the
+// this process (listed in /proc/self/fd) whose local port is the server's. It looks when a connection is accepted (from the
 // server's task queue, which it supplies) and on a watchdog thread every 100 ms.
 //
 // Threading: install() before the server starts; headArrived() and replied() from request threads. The
