@@ -119,6 +119,10 @@ automation::ScriptHooks scriptHooks(Loop& loop) {
     error = "could not be tapped (covered or off screen)";
     return false;
   };
+  h.tapAt = [&loop](float x, float y) {
+    loop.input.pointerDown(x, y);
+    loop.input.pointerUp(x, y);
+  };
   h.drag = [&loop](engine::SceneObject& o, float dx, float dy, std::string& error) {
     if (loop.input.drag(o, dx, dy)) return true;
     error = "could not be dragged (covered or off screen)";
