@@ -8,6 +8,7 @@
 #include "app/scenes.h"
 #include "app/script_readouts.h"
 #include "app/sdk_backends.h"
+#include "menus/unsaved_notice.h"
 #include "platform/audio/decode.h"
 #include "platform/audio/resample.h"
 #include "platform/audio/system.h"
@@ -21,6 +22,7 @@
 #include "platform/store/prefs.h"
 #include "platform/store/resources.h"
 #include "platform/store/settings.h"
+#include "platform/store/write_failures.h"
 #include "platform/tween/tweens.h"
 #include "platform/ui/input.h"
 #include "playback/sound_output.h"
@@ -53,6 +55,27 @@ void loadSettings(const Options& options) {
     log::error("settings: the built-in settings file is missing");
   }
   for (auto& [key, value] : options.settings) settings.override(key, value);
+}
+
+// A kill during an atomic replacement leaves its temp file beside the target: the catalogue in the data
+// folder, a cache entry, a saved sound.
+void removeTempsLeftByAKill() {
+  const std::filesystem::path folders[] = {store::files::dataDir(), store::files::dataPath("Sound"),
+                                           os::downloadDirectory() / "Sound"};
+  for (const auto& folder : folders)
+    for (const auto& temp : store::files::removeStaleTemps(folder))
+      log::warning("removed " + temp.string() + ", left by a write that was cut off");
+}
+
+// Limits on what the content server may cost: the length a fetched sound may decode to, the time a
+// transfer may take.
+net::HttpConfig httpLimits() {
+  const auto& settings = store::settings();
+  net::HttpConfig config;
+  config.maxClipSeconds = settings.getPositive("max_clip_seconds", config.maxClipSeconds);
+  config.transferTimeoutSeconds =
+      long(settings.getPositive("transfer_timeout_seconds", double(config.transferTimeoutSeconds)));
+  return config;
 }
 
 // Clips decode at the sound device's rate, so the mixer only sums.
@@ -95,6 +118,10 @@ automation::ScriptHooks scriptHooks(Loop& loop) {
     if (loop.input.tap(o)) return true;
     error = "could not be tapped (covered or off screen)";
     return false;
+  };
+  h.tapAt = [&loop](float x, float y) {
+    loop.input.pointerDown(x, y);
+    loop.input.pointerUp(x, y);
   };
   h.drag = [&loop](engine::SceneObject& o, float dx, float dy, std::string& error) {
     if (loop.input.drag(o, dx, dy)) return true;
@@ -140,6 +167,8 @@ int run(const Options& options) {
   if (!openDataDir(options)) return 1;
   log::info(std::string("memeboard ") + MEMEBOARD_VERSION + " starting, data in " + store::files::dataDir().string());
   loadSettings(options);
+  removeTempsLeftByAKill();
+  store::setWriteFailureReporter(ReportUnsavedData);
   store::setPrefs(std::make_unique<store::Prefs>(store::Prefs::open(store::files::dataPath(kPrefsFile))));
 
   // Declared so they die in the right order: the HTTP client first (its queued completions then do
@@ -155,7 +184,7 @@ int run(const Options& options) {
   engine::Engine engine;
   engine.onError = [](const std::string& line) { log::error(line); };
   tween::Tweens::install(engine);
-  net::HttpConfig httpConfig;
+  net::HttpConfig httpConfig = httpLimits();
   httpConfig.clipRate = audio.rate();
   net::HttpClient http([&engine](std::function<void()> work) { engine.mainQueue().post(std::move(work)); },
                        httpConfig);
@@ -194,6 +223,7 @@ int run(const Options& options) {
   }
   engine.quit();
   store::prefs().save();
+  store::setWriteFailureReporter({});
   soundServices() = {};
   log::info("memeboard stopped");
   log::closeFile();

@@ -6,6 +6,7 @@
 #include "platform/store/log.h"
 #include "platform/store/prefs.h"
 #include "platform/store/resources.h"
+#include "platform/store/write_failures.h"
 
 namespace mb {
 
@@ -73,7 +74,9 @@ void MemeManagerData::SaveData(const MemeList& memes) {
   std::string text = MemeWrapper(memes, version).Dump();
   store::Status status = store::files::createDirectories(jsonPath.parent_path());
   if (status) status = store::files::replaceAtomically(jsonPath, text);
-  if (!status) log::error("cannot save the catalogue to " + jsonPath.string() + ": " + status.error());
+  if (status) return;
+  log::error("cannot save the catalogue to " + jsonPath.string() + ": " + status.error());
+  store::reportWriteFailure(status.error());
 }
 
 std::optional<MemeWrapper> MemeManagerData::ReadStoredCopy() {
@@ -87,6 +90,14 @@ std::optional<MemeWrapper> MemeManagerData::ReadStoredCopy() {
   if (!parsed) {
     SetAsideUnreadable("cannot be parsed: " + parsed.error());
     return std::nullopt;
+  }
+  if (const size_t count = parsed->elements.size(); count < kMemesNeeded) {
+    std::optional<MemeWrapper> builtIn = ReadBuiltInCopy();
+    if (builtIn && builtIn->elements.size() >= kMemesNeeded) {
+      SetAsideUnreadable("holds " + std::to_string(count) + " memes, fewer than the " +
+                         std::to_string(kMemesNeeded) + " the start needs");
+      return std::nullopt;
+    }
   }
   return std::move(parsed).value();
 }

@@ -7,7 +7,9 @@
 //                                                when "MemeDataVersion" is below its version
 //   stored version < built-in version            the built-in copy replaces the stored one
 //   stored version >= built-in version           the stored copy, with the user's marks
-// A stored copy that cannot be read or parsed is kept beside as "memeData.json.corrupt".
+// A stored copy that cannot be read or parsed is kept beside as "memeData.json.corrupt". So is one holding
+// fewer memes than the loading screen waits for (kMemesNeeded) while the built-in copy holds enough:
+// otherwise the start would wait for ever.
 //
 // Main thread only. The routines preload one meme per frame; nothing else changes the list meanwhile.
 // The list object is shared with the grid: a finished load empties the old list, then replaces it.
@@ -31,6 +33,8 @@ class MemeManagerData : public SceneSingleton<MemeManagerData> {
   static constexpr const char* kBuiltInCatalogue = "memeData_online";
   static constexpr const char* kStoredFileName = "memeData.json";
   static constexpr const char* kCorruptSuffix = ".corrupt";
+  // The loading screen moves on once the catalogue holds this many memes.
+  static constexpr size_t kMemesNeeded = 101;
   // Preference key: the built-in version last adopted into the stored copy.
   static constexpr const char* MemeDataVersion = "MemeDataVersion";
 

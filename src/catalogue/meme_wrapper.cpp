@@ -1,5 +1,7 @@
 #include "catalogue/meme_wrapper.h"
 
+#include <limits>
+
 #include "platform/store/json.h"
 
 namespace mb {
@@ -41,9 +43,22 @@ store::Result<MemeWrapper> MemeWrapper::Parse(std::string_view json) {
   if (!parsed) return store::Error{parsed.error()};
   const store::Json& root = *parsed;
   if (!root.isObject()) return store::Error{"the catalogue is not a JSON object"};
+  const store::Json elements = root["elements"];
+  if (!elements.isArray()) return store::Error{"the catalogue has no \"elements\" array"};
   MemeWrapper wrapper;
-  wrapper.version = root.getInt("version");
-  for (const store::Json& item : root["elements"]) wrapper.elements.push_back(readElement(item));
+  // A version that reads as 0 would let the built-in copy replace this one: one that is not a whole
+  // number in range makes the document unreadable instead.
+  if (const store::Json version = root["version"]; !version.isNull()) {
+    const int64_t value = version.asInt64(-1);
+    if (value < 0 || value > std::numeric_limits<int32_t>::max())
+      return store::Error{"the catalogue's \"version\" is not a whole number from 0 to 2147483647"};
+    wrapper.version = static_cast<int32_t>(value);
+  }
+  for (const store::Json& item : elements) {
+    if (!item.isObject())
+      return store::Error{"meme " + std::to_string(wrapper.elements.size()) + " of the catalogue is not an object"};
+    wrapper.elements.push_back(readElement(item));
+  }
   return wrapper;
 }
 

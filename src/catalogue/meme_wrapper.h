@@ -2,7 +2,7 @@
 // stored "memeData.json":
 //   { "version": 1, "elements": [ { "id", "imagePath", "text", "audioPath", "effectType",
 //     "duration", "rotationSpeed", "isFavourite", "savedSound" }, ... ] }
-// A missing key leaves its field at zero, empty or false. Plain values; any thread.
+// A missing key (the version too) leaves its field at zero, empty or false. Plain values; any thread.
 #pragma once
 
 #include <cstdint>
@@ -22,7 +22,8 @@ struct MemeWrapper {
   MemeWrapper() = default;
   MemeWrapper(std::vector<MemeElement> memes, int32_t version) : version(version), elements(std::move(memes)) {}
 
-  // Fails on text that is not JSON or not a JSON object.
+  // Fails on text that is not JSON, not an object, without an "elements" array or with an element that is
+  // not an object, or with a "version" that is not a whole number from 0 to 2^31 - 1 (7.0 reads as 7).
   static store::Result<MemeWrapper> Parse(std::string_view json);
   // Indented, one key per line; the run-time handles are left out.
   std::string Dump() const;

@@ -46,9 +46,14 @@ std::string CachePath(std::string_view url) {
 engine::Routine GetAudioClip(std::string audioUrl, AudioLoaded onComplete) {
   const std::string path = CachePath(audioUrl);
   if (store::files::exists(path)) {
-    SaveSoundOptimize::LoadAudioFromStorage(path, onComplete);
+    bool loaded = false;
+    SaveSoundOptimize::LoadAudioFromStorage(path, [&](audio::ClipPtr clip, std::string at) {
+      loaded = clip != nullptr;
+      if (loaded && onComplete) onComplete(std::move(clip), std::move(at));
+    });
     log::error(path);
-    co_return;
+    // A bad entry is gone by now: fetch the sound again rather than report a connection fault.
+    if (loaded) co_return;
   }
   engine::Routine download = SaveSoundOptimize::DownloadAudioByUrl(std::move(audioUrl), std::move(onComplete));
   co_await std::move(download);

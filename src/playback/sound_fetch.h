@@ -3,7 +3,7 @@
 //
 // Cache entry of an address A: "Sound/" + the text after A's last "/" (all of A without one) + ".wav", in the
 // app data folder. Two addresses with the same last segment share an entry. An entry that reads back is used
-// for ever, also offline; one that does not is removed, so the next use downloads again.
+// for ever, also offline; one that does not (or is no regular file) is removed and downloaded again at once.
 //
 // Main thread only.
 #pragma once

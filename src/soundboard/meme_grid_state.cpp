@@ -151,7 +151,8 @@ std::vector<MemeElement*> MemeGridGen::drawPicks() {
 }
 
 // The stored picks are matched back to the catalogue's own records, so a heart or saved mark set on a
-// pick's tile reaches the catalogue. A pick the catalogue no longer holds is left out.
+// pick's tile reaches the catalogue. A pick the catalogue no longer holds is left out, and so is a second
+// copy of one; the first kDailyPickCount picks are kept, whatever the stored list holds.
 std::vector<MemeElement*> MemeGridGen::restorePicks(const std::string& json) {
   std::vector<MemeElement*> picks;
   auto parsed = store::Json::parse(json);
@@ -167,7 +168,8 @@ std::vector<MemeElement*> MemeGridGen::restorePicks(const std::string& json) {
       match = &(*memeElements)[id];
     for (size_t i = 0; !match && i < memeElements->size(); ++i)
       if ((*memeElements)[i].audioPath == audioPath) match = &(*memeElements)[i];
-    if (match) picks.push_back(match);
+    if (match && std::find(picks.begin(), picks.end(), match) == picks.end()) picks.push_back(match);
+    if (picks.size() == kDailyPickCount) break;
   }
   return picks;
 }

@@ -12,7 +12,6 @@
 namespace mb {
 
 namespace {
-constexpr size_t kMemesNeeded = 101;
 constexpr float kMinimumSeconds = 10;
 constexpr float kSweepSeconds = 1;
 constexpr float kFadeOutSeconds = 0.5f;
@@ -101,7 +100,7 @@ void LoadingScene::ChangeText() {
 void LoadingScene::update() {
   if (loadComplete) return;
   currentTimer += engine().time().deltaTime;
-  if (currentTimer < loadingTimer || MemeManagerData::Instance().memeElements->size() < kMemesNeeded) return;
+  if (currentTimer < loadingTimer || MemeManagerData::Instance().memeElements->size() < MemeManagerData::kMemesNeeded) return;
   loopTween.kill();
   loadComplete = true;
   _seq.kill();

@@ -24,7 +24,8 @@ void VersionCheck::awake() {
 
 bool VersionCheck::CheckVersion(std::string_view runningVersion) {
   auto& prefs = store::prefs();
-  std::string stored = prefs.getString(prefkeys::Version, "");
+  // Another type (an integer written by hand or by an old build) reads as its text, not as blank.
+  std::string stored = prefs.describe(prefkeys::Version).value_or("");
   if (!isBlank(stored) && stored == runningVersion) return false;
   prefs.deleteAll();
   log::error("Version changed from \"" + stored + "\" to \"" + std::string(runningVersion) +

@@ -3,6 +3,7 @@
 #include "ads/advertisement_manager.h"
 #include "localization/custom_localization.h"
 #include "menus/popup_screen.h"
+#include "platform/store/log.h"
 #include "playback/game_manage.h"
 #include "startup/main_use_info.h"
 #include "storage/popup_banners.h"
@@ -31,6 +32,7 @@ void showSaveFailed() {
 void PopupSave::OnInit(MemeElement& meme, ui::Button* downloadBtn) {
   setActive(downloadCoin, true);
   setActive(downloadAds, true);
+  saving = false;  // a fetch that failed never answers; the popup opening anew starts over
   _meme = &meme;
   _downloadBtn = downloadBtn;
   if (meme.savedSound) {
@@ -46,6 +48,7 @@ void PopupSave::OnCloseBtnClick() {
 }
 
 void PopupSave::OnSaveSoundBtn() {
+  if (saving) return;
   startRoutine(SaveSoundOptimize::CheckAndRequestPermissions());
   if (MainUseInfo::Instance().Coins() >= kSaveCost) {
     if (grid && _meme) grid->SaveMemeByCoin(*_meme, _downloadBtn.get());
@@ -55,6 +58,7 @@ void PopupSave::OnSaveSoundBtn() {
 }
 
 void PopupSave::OnSaveSoundAsAdsBtn() {
+  if (saving) return;
   startRoutine(SaveSoundOptimize::CheckAndRequestPermissions());
   engine::Ref<PopupSave> self(this);
   AdvertisementManager::Instance().ShowRewardedVideo(
@@ -72,26 +76,35 @@ void SaveMemeSoundForCoins(MemeElement& meme, PopupSave& popupSave, PopupToast& 
   auto finish = [&meme, popupRef, toastRef, saved = std::move(saved)](const SaveOutcome& outcome) {
     PopupSave* popup = popupRef.get();
     PopupToast* shown = toastRef.get();
-    if (!popup || !shown) return;
+    if (popup) popup->saving = false;
+    // A save already done (by another popup's fetch of the same sound) is not charged twice.
+    if (!popup || !shown || meme.savedSound) return;
     if (!outcome.written()) {
       showSaveFailed();
       return;
     }
     BannersForClosedPopup();
     shown->object().setActive(true);
-    MainUseInfo& wallet = MainUseInfo::Instance();
-    wallet.Coins(wallet.Coins() - PopupSave::kSaveCost);
     shown->OnInit(PopupToast::kSaveSuccessfully, meme.audioPath, outcome.path);
     popup->object().setActive(false);
     meme.savedSound = true;
     if (saved) saved(meme, outcome.path);
+    MainUseInfo& wallet = MainUseInfo::Instance();
+    if (wallet.Coins() >= PopupSave::kSaveCost)
+      wallet.Coins(wallet.Coins() - PopupSave::kSaveCost);
+    else
+      log::warning("the balance no longer covers the save of " + meme.audioPath + "; it is not charged");
   };
+  popupSave.saving = true;
   if (meme.clip) {
     finish(SaveSoundOptimize::SaveFile(meme.audioPath, meme.clip, false, false));
     return;
   }
   GameManage* player = GameManage::instance;
-  if (!player) return;
+  if (!player) {
+    popupSave.saving = false;
+    return;
+  }
   const std::string name = "Sound/" + afterLastSlash(meme.audioPath);
   player->GetAudioClipByUrl(meme.audioPath, [name, finish](audio::ClipPtr clip) {
     finish(SaveSoundOptimize::SaveFile(name, clip, false, false));

@@ -38,6 +38,10 @@ class PopupSave : public engine::Component {
   engine::Ref<ui::Button> _downloadBtn;  // the tile may be rebuilt away while the popup is open
   MemeSaveSteps* grid = nullptr;  // wired with the scene
 
+  // True from a coin or video save's start until it ends (written or failed); the buttons do nothing
+  // meanwhile, so a tap made while a web sound downloads cannot charge a second time.
+  bool saving = false;
+
   void OnInit(MemeElement& meme, ui::Button* downloadBtn);
   void OnCloseBtnClick();
   void OnSaveSoundBtn();
@@ -46,10 +50,12 @@ class PopupSave : public engine::Component {
 
 // Writes the meme's sound into the sound folder: a built-in clip at once, a server sound once the player has
 // fetched it ("Sound/" + the last segment of its address). Only when the file was written: the banners follow
-// the closing save popup, the toast opens, 10 coins are charged, the toast gets the path, the save popup
-// closes, the meme is marked saved and `saved` runs (the grid updates the tile's button, rewrites the
-// catalogue and logs its analytics event). A write that failed charges and marks nothing: it shows the
-// save-failed notice and leaves the save popup open. A fetch that failed shows the no-connection notice.
+// the closing save popup, the toast opens with the path, the save popup closes, the meme is marked saved,
+// `saved` runs (the grid updates the tile's button, rewrites the catalogue and logs its analytics event),
+// and last the 10 coins are charged, if the balance still holds them. That order keeps a kill at any moment
+// from charging for a save whose file or mark is lost: at worst the save is free. A write that failed
+// charges and marks nothing: it shows the save-failed notice and leaves the save popup open. A fetch that
+// failed shows the no-connection notice. While it runs, popupSave.saving is true.
 // `meme` is a record of the catalogue and must outlive the fetch.
 void SaveMemeSoundForCoins(MemeElement& meme, PopupSave& popupSave, PopupToast& toast,
                            std::function<void(MemeElement& meme, const std::string& path)> saved);

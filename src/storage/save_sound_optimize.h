@@ -11,7 +11,8 @@
 //   system_sounds.cpp   CheckAndRequestWriteSettingsPermission
 //
 // Threading: main thread only, except the encoder (GetWav, ConvertAndWrite, WriteHeader,
-// AddDataToBuffer), which touches nothing shared and runs on any thread.
+// AddDataToBuffer), which touches nothing shared and runs on any thread, and Save into the app data
+// folder (isDownloadUrl), which the fetch cache runs on the HTTP worker.
 #pragma once
 
 #include <cstddef>
@@ -90,8 +91,9 @@ class SaveSoundOptimize {
   static void AddDataToBuffer(std::vector<uint8_t>& buffer, size_t& offset, std::span<const uint8_t> bytes);
 
   // The fetch cache. DownloadAudioByUrl is a frame routine: it gets URL + ".mp3", caches it as
-  // "Sound/" + its last segment + ".wav" in the app data folder and hands over the clip. LoadAudioFromStorage
-  // reads a cached file back; an entry that is no WAV is removed so the next use downloads again.
+  // "Sound/" + its last segment + ".wav" in the app data folder and hands over the clip; the cache file is
+  // encoded and written on the HTTP worker. LoadAudioFromStorage reads a cached file back; an entry that is
+  // no WAV (or no regular file, or too large) is removed so a download can replace it.
   static engine::Routine DownloadAudioByUrl(std::string URL, AudioLoaded onComplete);
   static void LoadAudioFromStorage(const std::string& filepath, const AudioLoaded& onComplete);
 

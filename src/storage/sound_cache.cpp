@@ -1,4 +1,7 @@
 // The fetch cache's download and read-back; its naming lives with the fetcher (playback/sound_fetch.h).
+#include <filesystem>
+#include <system_error>
+
 #include "platform/audio/decode.h"
 #include "platform/audio/resample.h"
 #include "platform/audio/system.h"
@@ -12,13 +15,16 @@
 
 namespace mb {
 
+namespace fs = std::filesystem;
+
 namespace {
 
-engine::Task<net::AudioClipResult> requestAudioClip(const std::string& address) {
+engine::Task<net::AudioClipResult> requestAudioClip(const std::string& address, net::HttpClient::ClipStep onWorker) {
   engine::Task<net::AudioClipResult> request;
   if (net::HttpClient* http = soundServices().http) {
-    http->getAudioClip(address,
-                       [request](net::AudioClipResult result) mutable { request.complete(std::move(result)); });
+    http->getAudioClip(
+        address, [request](net::AudioClipResult result) mutable { request.complete(std::move(result)); },
+        std::move(onWorker));
   } else {
     net::AudioClipResult none;
     none.error = "no HTTP client to fetch " + address;
@@ -27,30 +33,47 @@ engine::Task<net::AudioClipResult> requestAudioClip(const std::string& address) 
   return request;
 }
 
+// Runs on the HTTP worker: encoding and writing a long sound would otherwise stall a frame.
+void writeCacheEntry(const std::string& name, const std::string& path, const audio::ClipPtr& clip) {
+  log::info("DownloadAudioByUrl: " + name);
+  log::info(path);
+  if (store::files::exists(path))
+    log::error("DownloadAudioByUrl: Đã có");
+  else
+    SaveSoundOptimize::Save(name, clip, false, true);
+}
+
+// What may stand as a cache entry: a regular file (the decoder bounds its size). Anything else in its
+// place (a folder, a device) is removed, so a download can take the place.
+void clearNonFile(const std::string& path) {
+  std::error_code ec;
+  const fs::file_status status = fs::symlink_status(path, ec);
+  if (ec || !fs::exists(status) || fs::is_regular_file(status)) return;
+  log::error("the cache entry " + path + " is not a file; removing it");
+  fs::remove_all(path, ec);
+  if (ec) log::error("cannot remove " + path + ": " + ec.message());
+}
+
 }  // namespace
 
 engine::Routine SaveSoundOptimize::DownloadAudioByUrl(std::string URL, AudioLoaded onComplete) {
   const std::string address = URL + ".mp3";
-  engine::Task<net::AudioClipResult> request = requestAudioClip(address);
+  const std::string name = CacheRelativeName(URL);
+  const std::string path = CachePath(URL);
+  engine::Task<net::AudioClipResult> request = requestAudioClip(
+      address, [name, path](const net::AudioClipResult& fetched) { writeCacheEntry(name, path, fetched.clip); });
   net::AudioClipResult result = co_await request;
   if (!result.ok()) {
     log::error(result.error);
     if (onComplete) onComplete(nullptr, {});
     co_return;
   }
-  const std::string name = CacheRelativeName(URL);
-  log::info("DownloadAudioByUrl: " + name);
-  const std::string path = CachePath(URL);
-  log::info(path);
-  if (store::files::exists(path))
-    log::error("DownloadAudioByUrl: Đã có");
-  else
-    Save(name, result.clip, false, true);
   if (store::files::exists(path)) result.clip = WithCachedLoudness(std::move(result.clip), LoudnessPath(path));
   if (onComplete) onComplete(result.clip, path);
 }
 
 void SaveSoundOptimize::LoadAudioFromStorage(const std::string& filepath, const AudioLoaded& onComplete) {
+  clearNonFile(filepath);
   audio::System* audio = soundServices().audio;
   audio::DecodeResult loaded = audio::atRate(audio::loadWavFile(filepath), audio ? audio->rate() : 0);
   if (!loaded.ok()) {

@@ -127,6 +127,7 @@ TEST_F(CatalogueTest, PreloadsBuiltInHandlesButNeverStoresThem) {
 
 // An unreadable stored copy must neither stall the loading screen nor be overwritten by the next save.
 TEST_F(CatalogueTest, UnreadableStoredCopyIsSetAsideAndBuiltInLoads) {
+  const std::string deepText = "{\"version\": 9, \"elements\": [" + std::string(100000, '[') + "]}";
   struct Case {
     const char* name;
     bool directory;
@@ -136,6 +137,15 @@ TEST_F(CatalogueTest, UnreadableStoredCopyIsSetAsideAndBuiltInLoads) {
       {"garbage", false, "{\"version\": 1, \"elements\": [ {"},
       {"not an object", false, "[1, 2]"},
       {"unreadable", true, ""},
+      {"no elements", false, "{\"version\": 1}"},
+      {"elements an object", false, "{\"version\": 1, \"elements\": {\"id\": 1}}"},
+      {"elements a string", false, "{\"version\": 1, \"elements\": \"memes\"}"},
+      {"an element not an object", false, "{\"version\": 1, \"elements\": [{\"id\": 0}, 7]}"},
+      {"version a string", false, "{\"version\": \"9\", \"elements\": [{\"id\": 0}]}"},
+      {"negative version", false, "{\"version\": -1, \"elements\": [{\"id\": 0}]}"},
+      {"version past int32", false, "{\"version\": 2147483648, \"elements\": [{\"id\": 0}]}"},
+      {"version not whole", false, "{\"version\": 2.5, \"elements\": [{\"id\": 0}]}"},
+      {"nested 100,000 deep", false, deepText.c_str()},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -162,6 +172,37 @@ TEST_F(CatalogueTest, UnreadableStoredCopyIsSetAsideAndBuiltInLoads) {
     ASSERT_EQ(lines.size() - before, 1u);
     EXPECT_NE(lines.back().find("[error]"), std::string::npos);
     EXPECT_NE(lines.back().find("memeData.json.corrupt"), std::string::npos);
+  }
+}
+
+TEST_F(CatalogueTest, AWholeNumberVersionWrittenAsADecimalReadsAsItsNumber) {
+  builtIn(3, 6);
+  store::prefs().setInt("MemeDataVersion", 3);
+  std::string text = catalogue(3, 4, /*marked=*/true);
+  text.replace(text.find("\"version\": 3"), 12, "\"version\": 3.0");
+  storedCopy(text);
+  MemeList& memes = load(/*routine=*/false);
+  ASSERT_EQ(memes.size(), 4u);
+  EXPECT_TRUE(memes[0].isFavourite) << "the stored copy keeps its marks";
+}
+
+// The loading screen waits for kMemesNeeded memes: a smaller stored copy gives way to a built-in copy
+// that holds enough, instead of holding the start for ever.
+TEST_F(CatalogueTest, AStoredCopyTooSmallToStartOnGivesWayToTheBuiltInOne) {
+  for (bool routine : {false, true}) {
+    SCOPED_TRACE(routine ? "routine" : "direct");
+    fs::remove_all(env.dataDir() / "memeData.json.corrupt");
+    builtIn(2, int(MemeManagerData::kMemesNeeded));
+    store::prefs().setInt("MemeDataVersion", 2);
+    const std::string small = catalogue(5, 100, /*marked=*/true);
+    storedCopy(small);
+    MemeList& memes = load(routine);
+    EXPECT_EQ(memes.size(), MemeManagerData::kMemesNeeded);
+    EXPECT_FALSE(memes[0].isFavourite);
+    EXPECT_EQ(store::files::readText(env.dataDir() / "memeData.json.corrupt").valueOr(""), small);
+    const auto lines = env.logLines();
+    EXPECT_NE(lines.back().find("holds 100 memes, fewer than the 101 the start needs"), std::string::npos)
+        << lines.back();
   }
 }
 

@@ -3,6 +3,7 @@
 
 #include <atomic>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <mutex>
 
@@ -183,34 +184,39 @@ TEST_F(SoundFetchTest, EveryFailureShowsTheNoticeAndCachesNothing) {
   }
 }
 
-TEST_F(SoundFetchTest, UnreadableCacheEntryIsReportedRemovedAndFetchedAgain) {
-  const char* entries[] = {"not a wav at all", nullptr};
-  for (const char* garbage : entries) {
-    const fs::path cached = world_.dataDir() / "Sound" / "cat_meow.wav";
-    fs::create_directories(cached.parent_path());
-    if (garbage) {
-      std::ofstream(cached, std::ios::binary) << garbage;
-    } else {
+// A bad entry is no connection fault: it is removed and the sound fetched again on the same press.
+TEST_F(SoundFetchTest, UnreadableCacheEntryIsRemovedAndFetchedAgainAtOnce) {
+  const fs::path cached = world_.dataDir() / "Sound" / "cat_meow.wav";
+  const std::function<void()> damages[] = {
+      [&] { std::ofstream(cached, std::ios::binary) << "not a wav at all"; },
       // A good entry cut in half, as a crash mid-write would have left it without atomic writes.
-      SoundButton& fill = makeTile("urldownload/cat_meow");
-      fill.StartSound();
-      ASSERT_TRUE(world_.runUntil([&] { return fill._musicSource->isPlaying(); }));
-      const std::string whole = readFile(cached);
-      std::ofstream(cached, std::ios::binary | std::ios::trunc) << whole.substr(0, whole.size() / 2);
-      fill.object().destroy();
-    }
+      [&] {
+        SoundButton& fill = makeTile("urldownload/cat_meow");
+        fill.StartSound();
+        ASSERT_TRUE(world_.runUntil([&] { return fill._musicSource->isPlaying(); }));
+        const std::string whole = readFile(cached);
+        std::ofstream(cached, std::ios::binary | std::ios::trunc) << whole.substr(0, whole.size() / 2);
+        fill.object().destroy();
+      },
+      [&] { fs::create_directories(cached / "inside"); },
+      [&] {
+        { std::ofstream(cached, std::ios::binary) << "RIFF"; }
+        fs::resize_file(cached, std::uintmax_t(1) << 40);  // sparse: claims a terabyte, holds nothing
+      },
+  };
+  for (const auto& damage : damages) {
+    fs::create_directories(cached.parent_path());
+    damage();
     const size_t before = requested().size();
     SoundButton& tile = makeTile("urldownload/cat_meow");
     tile.StartSound();
-    EXPECT_TRUE(noticeShown());
-    EXPECT_FALSE(fs::exists(cached)) << "the bad entry is gone";
-    popup_->object().setActive(false);
-
-    tile.StartSound();
     ASSERT_TRUE(world_.runUntil([&] { return tile._musicSource->isPlaying(); }));
+    EXPECT_FALSE(noticeShown());
     EXPECT_EQ(requested().size(), before + 1) << "downloaded again";
+    EXPECT_TRUE(fs::is_regular_file(cached));
     EXPECT_TRUE(audio::loadWavFile(cached.string()).ok());
     tile.object().destroy();
+    fs::remove_all(cached);
   }
 }
 
@@ -244,7 +250,7 @@ TEST_F(SoundFetchTest, FailedFetchNeverCallsBack) {
   bool called = false;
   player_.GetAudioClipByUrl("urldownload/missing", [&](audio::ClipPtr) { called = true; });
   player_.GetFilePathByUrl("urldownload/missing", [&](std::string) { called = true; });
-  ASSERT_TRUE(world_.runUntil([&] { return requested().size() == 2 && noticeShown(); }));
+  ASSERT_TRUE(world_.runUntil([&] { return requested().size() == 1 && noticeShown(); }));
   world_.frames(2);
   EXPECT_FALSE(called);
 }
@@ -264,13 +270,13 @@ TEST_F(SoundFetchTest, EmptyAddressDoesNothingAtAll) {
   EXPECT_FALSE(noticeShown());
 }
 
-TEST_F(SoundFetchTest, TwoFetchesAtOnceBothDownloadAndTheSecondFindsTheEntry) {
+TEST_F(SoundFetchTest, TwoFetchesAtOnceShareOneDownload) {
   int arrived = 0;
   player_.GetAudioClipByUrl("urldownload/cat_meow", [&](audio::ClipPtr) { ++arrived; });
   player_.GetAudioClipByUrl("urldownload/cat_meow", [&](audio::ClipPtr) { ++arrived; });
   ASSERT_TRUE(world_.runUntil([&] { return arrived == 2; }));
-  EXPECT_EQ(requested().size(), 2u);
-  EXPECT_TRUE(world_.logged("DownloadAudioByUrl: Đã có"));
+  EXPECT_EQ(requested().size(), 1u);
+  EXPECT_EQ(loggedDownloads(), 1u);
   EXPECT_EQ(world_.filesUnder(world_.dataDir() / "Sound"), 1u);
 }
 

@@ -1,6 +1,8 @@
 // The grid's pages, views, locks, daily picks and likes on the real tile templates.
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include <algorithm>
 
 #include "grid_world.h"
@@ -224,6 +226,29 @@ TEST(MemeGridGen, UnreadableStoredPicksAreDrawnAgain) {
   world.grid->ShowFavouriteMemes();
   EXPECT_EQ(world.pickNames().size(), 10u);
   EXPECT_TRUE(store::Json::parse(store::prefs().getString(MemeGridGen::kTop10MemeShow)).ok());
+}
+
+// A stored list of thousands of picks (or one pick thousands of times) shows at most ten, each once.
+TEST(MemeGridGen, StoredPicksAreCappedAtTenWithoutDuplicates) {
+  TempDir dir;
+  GridWorld world(dir, 84, kMonday);
+  world.grid->OnInitMeme();
+  store::prefs().setString(MemeGridGen::kRandomToday, world.grid->today());
+  auto entry = [&](size_t i) {
+    return "{\"id\":" + std::to_string(i) + ",\"audioPath\":\"" + world.memes()[i].audioPath + "\"}";
+  };
+  std::string many = "[", repeated = "[";
+  for (size_t i = 0; i < 3000; ++i) {
+    many += (i ? "," : "") + entry(i % 84);
+    repeated += (i ? "," : "") + entry(i % 3);
+  }
+  for (const std::string& stored : {many + "]", repeated + "]"}) {
+    store::prefs().setString(MemeGridGen::kTop10MemeShow, stored);
+    world.grid->ShowFavouriteMemes();
+    const auto names = world.pickNames();
+    EXPECT_EQ(names.size(), stored == many + "]" ? 10u : 3u);
+    EXPECT_EQ(std::set<std::string>(names.begin(), names.end()).size(), names.size()) << "no pick twice";
+  }
 }
 
 TEST(MemeGridGen, LikeStateIsSharedByEveryDecoyAndKeptAcrossRestart) {

@@ -103,5 +103,16 @@ TEST_F(PlayerStateTest, VersionCheckWipesTheStoreUnlessTheVersionMatches) {
   }
 }
 
+TEST_F(PlayerStateTest, VersionCheckReadsAVersionOfAnotherTypeAsItsText) {
+  store::prefs().deleteAll();
+  store::prefs().setInt("Version", 2);
+  store::prefs().setInt("COIN", 7);
+  EXPECT_FALSE(VersionCheck::CheckVersion("2"));
+  EXPECT_EQ(store::prefs().getInt("COIN"), 7);
+  store::prefs().setFloat("Version", 2.5f);
+  EXPECT_FALSE(VersionCheck::CheckVersion("2.5"));
+  EXPECT_EQ(store::prefs().getInt("COIN"), 7);
+}
+
 }  // namespace
 }  // namespace mb

@@ -192,6 +192,30 @@ TEST_F(SavePopupsTest, ServerSoundIsSavedUnderItsLastSegmentOnceFetched) {
   EXPECT_EQ(toast_->PathTxt->text(), "urldownload/cat_meow");
 }
 
+// Taps made before a web sound's download finishes: one save, one charge, and the balance never below 0.
+TEST_F(SavePopupsTest, TapsWhileAWebSaveRunsChargeOnce) {
+  std::ifstream in(testing::sourceDir() / "tests/fixtures/audio/tone440_mono22k.mp3", std::ios::binary);
+  const std::string mp3{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  testing::HttpServer server([&mp3](httplib::Server& s) {
+    s.set_keep_alive_max_count(1);
+    s.Get("/sounds/cat_meow.mp3",
+          [&mp3](const httplib::Request&, httplib::Response& res) { res.set_content(mp3, "audio/mpeg"); });
+  });
+  RemoteConfig::urldownload = server.url("/sounds/");
+  MemeElement cat{1, "", "Cat", "urldownload/cat_meow", EffectType::None, 0, 0, false};
+  setCoins(30);
+  openSave(cat);
+  for (int i = 0; i < 4; ++i) ASSERT_TRUE(tap("Canvas/PopupSave/Panel/downloadCoin"));
+  EXPECT_TRUE(save_->saving);
+  ASSERT_TRUE(world_.runUntil([&] { return cat.savedSound; }));
+  world_.frames(5);
+  RemoteConfig::urldownload.clear();
+  EXPECT_EQ(coins(), 20);
+  EXPECT_EQ(store::prefs().getInt("COIN"), 20);
+  EXPECT_EQ(grid_.savedPaths.size(), 1u);
+  EXPECT_FALSE(save_->saving);
+}
+
 TEST_F(SavePopupsTest, AlreadySavedMemeGoesToTheSavedToast) {
   boing_.savedSound = true;
   const size_t banners = rectangleBannerLines();

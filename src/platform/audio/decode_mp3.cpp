@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <iterator>
 #include <memory>
 #include <sys/types.h>
 #include <vector>
@@ -59,14 +58,42 @@ bool configure(mpg123_handle* h) {
   return true;
 }
 
+// An ID3v2 tag (its size is four 7-bit bytes) or an MPEG audio frame sync must open the body: mpg123
+// would otherwise hunt for frames through any bytes at all and "decode" a WAV or a web page as noise.
+bool startsLikeMpegAudio(const unsigned char* p, size_t size) {
+  size_t at = 0;
+  if (size >= 10 && std::memcmp(p, "ID3", 3) == 0) {
+    at = 10 + (size_t(p[6] & 0x7F) << 21 | size_t(p[7] & 0x7F) << 14 | size_t(p[8] & 0x7F) << 7 | size_t(p[9] & 0x7F));
+    if (p[5] & 0x10) at += 10;  // footer
+  }
+  return at + 2 <= size && p[at] == 0xFF && (p[at + 1] & 0xE0) == 0xE0;
+}
+
+// Room for the whole stream when its header claims a plausible length. The claim is a hint only: it is
+// capped by the limit and by the most samples so many bytes can hold, and decoding still grows the buffer.
+size_t reserveFor(off_t claimed, size_t bodyBytes, size_t maxFrames) {
+  constexpr size_t kMostFramesPerByte = 64;  // far past the lowest MPEG bit rate
+  if (claimed <= 0) return 0;
+  return std::min({size_t(claimed), maxFrames, bodyBytes * kMostFramesPerByte});
+}
+
+// True when the header (a Xing or Info tag) gave an exact length: the stream must then reach it.
+bool lengthIsExact(mpg123_handle* h) {
+  long accurate = 0;
+  double unused = 0;
+  return mpg123_getstate(h, MPG123_ACCURATE, &accurate, &unused) == MPG123_OK && accurate != 0;
+}
+
 }  // namespace
 
-DecodeResult decodeMp3(const void* data, size_t size, std::string name) {
+DecodeResult decodeMp3(const void* data, size_t size, std::string name, const DecodeLimits& limits) {
+  const auto* bytes = static_cast<const unsigned char*>(data);
+  if (!startsLikeMpegAudio(bytes, size)) return {nullptr, "not MPEG audio (no frame at the start of the data)"};
   int err = MPG123_OK;
   Handle h(mpg123_new(nullptr, &err));
   if (!h) return {nullptr, std::string("MP3 decoder unavailable: ") + mpg123_plain_strerror(err)};
   if (!configure(h.get())) return {nullptr, mpgError("setup failed", h.get())};
-  MemoryFile file{static_cast<const unsigned char*>(data), size};
+  MemoryFile file{bytes, size};
   if (mpg123_replace_reader_handle(h.get(), readMemory, seekMemory, nullptr) != MPG123_OK ||
       mpg123_open_handle(h.get(), &file) != MPG123_OK)
     return {nullptr, mpgError("open failed", h.get())};
@@ -77,31 +104,34 @@ DecodeResult decodeMp3(const void* data, size_t size, std::string name) {
   if (mpg123_getformat(h.get(), &rate, &channels, &encoding) != MPG123_OK)
     return {nullptr, "not an MP3 stream (" + std::string(mpg123_strerror(h.get())) + ")"};
 
-  // With a known length the buffer is sized once; a probe read past it finds the end without a grow.
+  // Read before decoding: at the end of the stream libmpg123 replaces the claim with what it found.
+  const off_t claimed = lengthIsExact(h.get()) ? mpg123_length(h.get()) : 0;
+  const size_t maxFrames = size_t(limits.maxSeconds * double(rate));
+  const size_t maxSamples = maxFrames * size_t(channels);
   std::vector<int16_t> pcm;
-  if (const off_t frames = mpg123_length(h.get()); frames > 0) pcm.resize(size_t(frames) * size_t(channels));
-  size_t filled = 0;
-  int16_t probe[4608];
+  pcm.reserve(reserveFor(claimed, size, maxFrames) * size_t(channels));
+  int16_t chunk[4608];
   for (;;) {
-    const bool full = filled == pcm.size();
-    int16_t* out = full ? probe : pcm.data() + filled;
-    const size_t room = full ? std::size(probe) : pcm.size() - filled;
-    size_t bytes = 0;
-    const int rc = mpg123_read(h.get(), out, room * sizeof(int16_t), &bytes);
-    const size_t got = bytes / sizeof(int16_t);
-    if (full) {
-      pcm.insert(pcm.end(), probe, probe + got);
-      filled = pcm.size();
-    } else {
-      filled += got;
-    }
+    size_t got = 0;
+    const int rc = mpg123_read(h.get(), chunk, sizeof chunk, &got);
+    got /= sizeof(int16_t);
+    if (got > maxSamples - pcm.size())
+      return {nullptr, "MP3 stream is longer than the limit of " + std::to_string(limits.maxSeconds) + " seconds"};
+    pcm.insert(pcm.end(), chunk, chunk + got);
     if (rc == MPG123_DONE) break;
     if (rc == MPG123_NEW_FORMAT) return {nullptr, "MP3 stream changes format midway"};
     if (rc != MPG123_OK) return {nullptr, mpgError("decode failed", h.get())};
   }
-  pcm.resize(filled - filled % size_t(channels));
+  pcm.resize(pcm.size() - pcm.size() % size_t(channels));
   if (pcm.empty()) return {nullptr, "MP3 stream has no audio"};
+  if (claimed > 0 && pcm.size() / size_t(channels) != size_t(claimed))
+    return {nullptr, "MP3 stream ends after " + std::to_string(pcm.size() / size_t(channels)) + " of the " +
+                         std::to_string(claimed) + " samples its header claims"};
   return {Clip::fromInt16(std::move(name), channels, int(rate), std::move(pcm)), {}};
+}
+
+DecodeResult decodeMp3(const void* data, size_t size, std::string name) {
+  return decodeMp3(data, size, std::move(name), DecodeLimits{});
 }
 
 }  // namespace mb::audio

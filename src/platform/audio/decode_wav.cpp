@@ -13,6 +13,9 @@ namespace {
 constexpr uint16_t kFormatPcm = 1;
 constexpr uint16_t kFormatFloat = 3;
 constexpr uint16_t kFormatExtensible = 0xFFFE;
+// Outside these no device plays it and the mixer's step per frame would be absurd: not a sound.
+constexpr uint32_t kLowestRate = 8000;
+constexpr uint32_t kHighestRate = 384000;
 
 uint16_t readU16(const uint8_t* p) { return uint16_t(p[0] | p[1] << 8); }
 uint32_t readU32(const uint8_t* p) {
@@ -31,7 +34,7 @@ std::string parseFormat(const uint8_t* p, uint32_t size, WavFormat& f) {
   if (size < 16) return "WAV fmt chunk is too short";
   f.tag = readU16(p);
   f.channels = readU16(p + 2);
-  f.rate = int(readU32(p + 4));
+  const uint32_t rate = readU32(p + 4);
   f.blockAlign = readU16(p + 12);
   f.bits = readU16(p + 14);
   if (f.tag == kFormatExtensible) {
@@ -44,7 +47,9 @@ std::string parseFormat(const uint8_t* p, uint32_t size, WavFormat& f) {
     return "WAV with " + std::to_string(f.bits) + "-bit samples is not supported";
   if (f.channels != 1 && f.channels != 2)
     return "WAV with " + std::to_string(f.channels) + " channels is not supported";
-  if (f.rate <= 0) return "WAV sample rate is not positive";
+  if (rate < kLowestRate || rate > kHighestRate)
+    return "WAV sample rate " + std::to_string(rate) + " Hz is outside 8000 to 384000 Hz";
+  f.rate = int(rate);
   if (f.blockAlign != f.channels * f.bits / 8) return "WAV block size does not match its format";
   return {};
 }

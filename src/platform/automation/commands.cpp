@@ -12,6 +12,7 @@ constexpr Command kCommands[] = {
     {"wait", drive::wait},
     {"wait-until", drive::waitUntil},
     {"tap", drive::tap},
+    {"tap-at", drive::tapAt},
     {"drag", drive::drag},
     {"key", drive::key},
     {"clock", drive::clock},

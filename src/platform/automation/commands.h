@@ -40,6 +40,7 @@ bool frames(ScriptContext&, const std::string&, std::string&);
 bool wait(ScriptContext&, const std::string&, std::string&);
 bool waitUntil(ScriptContext&, const std::string&, std::string&);
 bool tap(ScriptContext&, const std::string&, std::string&);
+bool tapAt(ScriptContext&, const std::string&, std::string&);
 bool drag(ScriptContext&, const std::string&, std::string&);
 bool key(ScriptContext&, const std::string&, std::string&);
 bool clock(ScriptContext&, const std::string&, std::string&);

@@ -75,6 +75,18 @@ bool tap(ScriptContext& ctx, const std::string& args, std::string& error) {
   return ctx.hooks.tap ? ctx.hooks.tap(*o, error) : unavailable("tap", error);
 }
 
+// Whatever is there takes the press, or nothing does: a soak taps blindly.
+bool tapAt(ScriptContext& ctx, const std::string& args, std::string& error) {
+  std::string tail;
+  auto w = words(args, 2, tail);
+  auto x = w.size() == 2 && tail.empty() ? number(w[0]) : std::nullopt;
+  auto y = w.size() == 2 && tail.empty() ? number(w[1]) : std::nullopt;
+  if (!x || !y) return error = "expects X and Y, in screen pixels", false;
+  if (!ctx.hooks.tapAt) return unavailable("tap-at", error);
+  ctx.hooks.tapAt(static_cast<float>(*x), static_cast<float>(*y));
+  return true;
+}
+
 bool drag(ScriptContext& ctx, const std::string& args, std::string& error) {
   std::string tail;
   auto w = words(args, 3, tail);

@@ -19,6 +19,7 @@ namespace mb::automation {
 struct ScriptHooks {
   std::function<void()> frame;  // runs one frame of the program's loop
   std::function<bool(engine::SceneObject&, std::string& error)> tap;
+  std::function<void(float x, float y)> tapAt;  // press and release at a point of the screen, in pixels
   std::function<bool(engine::SceneObject&, float dx, float dy, std::string& error)> drag;
   std::function<bool(const std::string& key, std::string& error)> key;
   std::function<bool(const std::string& file, std::string& error)> screenshot;

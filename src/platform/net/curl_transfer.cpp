@@ -47,6 +47,7 @@ Transfer::Transfer(const std::string& url, const HttpConfig& config) : maxBodyBy
   options.set(CURLOPT_CONNECTTIMEOUT, config.connectTimeoutSeconds, "CONNECTTIMEOUT");
   options.set(CURLOPT_LOW_SPEED_LIMIT, config.lowSpeedBytesPerSecond, "LOW_SPEED_LIMIT");
   options.set(CURLOPT_LOW_SPEED_TIME, config.lowSpeedSeconds, "LOW_SPEED_TIME");
+  options.set(CURLOPT_TIMEOUT, config.transferTimeoutSeconds, "TIMEOUT");
   // Refuses an announced oversized body before it arrives; appendBody() catches the unannounced ones.
   options.set(CURLOPT_MAXFILESIZE_LARGE, curl_off_t(config.maxBodyBytes), "MAXFILESIZE_LARGE");
   options.set(CURLOPT_ACCEPT_ENCODING, "", "ACCEPT_ENCODING");

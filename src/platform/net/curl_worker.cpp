@@ -23,6 +23,20 @@ HttpResponse failure(std::string error) {
   return response;
 }
 
+// A Finish that throws (memory running out while it decodes) must not end the worker thread; nothing
+// was delivered by then, so the caller still hears of the failure once.
+void report(Finish& finish, HttpResponse response) noexcept {
+  try {
+    finish(std::move(response));
+  } catch (const std::exception& e) {
+    try {
+      finish(failure(std::string("the response could not be handled: ") + e.what()));
+    } catch (...) {
+    }
+  } catch (...) {
+  }
+}
+
 }  // namespace
 
 CurlWorker::CurlWorker(HttpConfig config) : config_(std::move(config)) {
@@ -43,7 +57,7 @@ CurlWorker::~CurlWorker() {
 
 void CurlWorker::submit(std::string url, Finish finish) {
   assert(finish && "a request needs a Finish to report through");
-  if (!multi_) return finish(failure("libcurl could not be initialised"));
+  if (!multi_) return report(finish, failure("libcurl could not be initialised"));
   {
     std::lock_guard<std::mutex> lock(mutex_);
     queue_.push_back({std::move(url), std::move(finish)});
@@ -69,11 +83,11 @@ void CurlWorker::run() {
 }
 
 void CurlWorker::start(Job job) {
-  if (reachabilityOverride() == false) return job.finish(failure("network is off"));
+  if (reachabilityOverride() == false) return report(job.finish, failure("network is off"));
   auto transfer = std::make_unique<Transfer>(job.url, config_);
-  if (!transfer->setupError().empty()) return job.finish(failure(transfer->setupError()));
+  if (!transfer->setupError().empty()) return report(job.finish, failure(transfer->setupError()));
   const CURLMcode added = curl_multi_add_handle(multi_, transfer->handle());
-  if (added != CURLM_OK) return job.finish(failure(curl_multi_strerror(added)));
+  if (added != CURLM_OK) return report(job.finish, failure(curl_multi_strerror(added)));
   transfer->finish = std::move(job.finish);
   CURL* handle = transfer->handle();
   running_.emplace(handle, std::move(transfer));
@@ -94,7 +108,7 @@ void CurlWorker::finishCompleted() {
     HttpResponse response = transfer->result(code);
     Finish finish = std::move(transfer->finish);
     transfer.reset();
-    finish(std::move(response));
+    report(finish, std::move(response));
   }
 }
 

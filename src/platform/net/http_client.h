@@ -8,6 +8,7 @@
 // Results: every request completes exactly once (unless cancelled as above). ok() is true only for a transfer
 // that finished and got a 2xx status. Otherwise `error` explains:
 // - transport failures (connect, TLS, time-outs, truncated bodies, too many redirects): libcurl's own message;
+//   a transfer still running after transferTimeoutSeconds is one of them;
 //   `status` is the last HTTP status received (0 when none) and `body` is empty;
 // - a body larger than HttpConfig::maxBodyBytes: "response body exceeds the limit of N bytes", body empty;
 // - a final status outside 200..299: "HTTP <status>", with the server's body kept;
@@ -17,9 +18,11 @@
 #include <atomic>
 #include <cstddef>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/audio/clip.h"
 
@@ -33,6 +36,8 @@ struct HttpConfig {
   long connectTimeoutSeconds = 10;
   long lowSpeedBytesPerSecond = 1;  // a transfer slower than this for lowSpeedSeconds is aborted
   long lowSpeedSeconds = 20;
+  long transferTimeoutSeconds = 30;  // the whole transfer, so a slow drip cannot keep it pending
+  double maxClipSeconds = 600;       // getAudioClip refuses a body that decodes past this
   int maxRedirects = 5;
   std::string caFile;  // certificate authorities to trust; empty = the system's
   std::string userAgent = "memeboard/1.0";
@@ -68,11 +73,21 @@ class HttpClient {
 
   // Downloads an MPEG audio body and decodes it on the worker into a clip named clipNameFromUrl(url), at
   // HttpConfig::clipRate when that is set.
-  void getAudioClip(std::string url, std::function<void(AudioClipResult)> done);
+  // `onWorker` (optional) then runs on the worker with a decoded result, before it is posted: the place for
+  // slow work on the clip, such as writing a cache file; it reports its own failures (an exception from it
+  // is dropped, and the clip still delivered). A request for an address already being fetched
+  // starts no transfer: every caller waiting on it is answered with the one result, in the order they asked.
+  using ClipStep = std::function<void(const AudioClipResult&)>;
+  void getAudioClip(std::string url, std::function<void(AudioClipResult)> done, ClipStep onWorker = {});
 
  private:
+  using ClipWaiters = std::vector<std::function<void(AudioClipResult)>>;
+  void answerClipWaiters(const std::string& url, const AudioClipResult& result);
+
   Post post_;
   int clipRate_;
+  double maxClipSeconds_;
+  std::map<std::string, ClipWaiters> clipWaiters_;  // main thread only
   std::shared_ptr<std::atomic<bool>> alive_;
   std::unique_ptr<detail::CurlWorker> worker_;
 };

@@ -2,6 +2,9 @@
 
 #include <atomic>
 #include <cerrno>
+#include <charconv>
+#include <csignal>
+#include <optional>
 #include <cstdlib>
 #include <fcntl.h>
 #include <mutex>
@@ -101,6 +104,23 @@ std::span<const std::uint8_t> asBytes(std::string_view text) {
   return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
 }
 
+// ".<name>.tmp-<pid>-<n>", as tempSibling makes them; the pid of a name that is not one.
+std::optional<pid_t> tempOwner(const std::string& name) {
+  const size_t mark = name.rfind(".tmp-");
+  if (name.size() < 2 || name[0] != '.' || mark == std::string::npos || mark == 0) return std::nullopt;
+  const char* at = name.c_str() + mark + 5;
+  const char* end = name.c_str() + name.size();
+  long pid = 0;
+  auto [afterPid, error] = std::from_chars(at, end, pid);
+  if (error != std::errc() || afterPid == at || afterPid == end || *afterPid != '-') return std::nullopt;
+  long counter = 0;
+  auto [afterCounter, error2] = std::from_chars(afterPid + 1, end, counter);
+  if (error2 != std::errc() || afterCounter != end || pid <= 0) return std::nullopt;
+  return static_cast<pid_t>(pid);
+}
+
+bool processRunning(pid_t pid) { return ::kill(pid, 0) == 0 || errno == EPERM; }
+
 fs::path tempSibling(const fs::path& path) {
   static std::atomic<unsigned> counter{0};
   std::string name = "." + path.filename().string() + ".tmp-" + std::to_string(::getpid()) + "-" +
@@ -172,6 +192,17 @@ Status replaceAtomically(const fs::path& path, std::span<const std::uint8_t> byt
 
 Status replaceAtomically(const fs::path& path, std::string_view text) {
   return replaceAtomically(path, asBytes(text));
+}
+
+std::vector<fs::path> removeStaleTemps(const fs::path& folder) {
+  std::vector<fs::path> removed;
+  std::error_code ec;
+  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+    const std::optional<pid_t> owner = tempOwner(it->path().filename().string());
+    if (!owner || processRunning(*owner) || !it->is_regular_file(ec)) continue;
+    if (::unlink(it->path().c_str()) == 0) removed.push_back(it->path());
+  }
+  return removed;
 }
 
 Status remove(const fs::path& path) {

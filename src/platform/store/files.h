@@ -40,6 +40,10 @@ bool exists(const std::filesystem::path& path);
 [[nodiscard]] Status replaceAtomically(const std::filesystem::path& path, std::span<const std::uint8_t> bytes);
 [[nodiscard]] Status replaceAtomically(const std::filesystem::path& path, std::string_view text);
 
+// Removes the temp files replaceAtomically left in `folder` when its process was killed mid-write (those of
+// a process still running are kept). Returns the names removed; a folder that does not exist has none.
+std::vector<std::filesystem::path> removeStaleTemps(const std::filesystem::path& folder);
+
 // Removes a file or an empty folder. A path that does not exist is already removed: ok.
 [[nodiscard]] Status remove(const std::filesystem::path& path);
 

@@ -1,5 +1,6 @@
 #include "platform/store/json.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -77,6 +78,27 @@ bool fitsInt(const Value& value, Int& out) {
   return false;
 }
 
+// The deepest nesting of arrays and objects, counted outside strings; stops early past `limit`.
+int nestingDepth(std::string_view text, int limit) {
+  int depth = 0;
+  int deepest = 0;
+  bool inString = false;
+  for (std::size_t i = 0; i < text.size() && deepest <= limit; ++i) {
+    const char c = text[i];
+    if (inString) {
+      if (c == '\\') ++i;
+      else if (c == '"') inString = false;
+    } else if (c == '"') {
+      inString = true;
+    } else if (c == '[' || c == '{') {
+      deepest = std::max(deepest, ++depth);
+    } else if (c == ']' || c == '}') {
+      --depth;
+    }
+  }
+  return deepest;
+}
+
 const Value* member(const Value& object, std::string_view key) {
   if (!object.is_object()) return nullptr;
   auto found = object.find(key);
@@ -100,7 +122,12 @@ Json::Json(const std::string& value) : Json(JsonAccess::own(value)) {}
 Json Json::object() { return JsonAccess::own(Value::object()); }
 Json Json::array() { return JsonAccess::own(Value::array()); }
 
-Result<Json> Json::parse(std::string_view text) {
+Result<Json> Json::parse(std::string_view text, ParseLimits limits) {
+  if (text.size() > limits.maxBytes)
+    return Error{"JSON text of " + std::to_string(text.size()) + " bytes exceeds the limit of " +
+                 std::to_string(limits.maxBytes)};
+  if (nestingDepth(text, limits.maxDepth) > limits.maxDepth)
+    return Error{"JSON nests deeper than " + std::to_string(limits.maxDepth) + " levels"};
   try {
     return JsonAccess::own(Value::parse(text));
   } catch (const Value::exception& e) {

@@ -15,6 +15,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/store/parse_limits.h"
 #include "platform/store/result.h"
 
 namespace mb::store {
@@ -36,7 +37,8 @@ class Json {
   static Json object();
   static Json array();
 
-  static Result<Json> parse(std::string_view text);
+  // A text longer or nested deeper than the limits is an error, like malformed JSON.
+  static Result<Json> parse(std::string_view text, ParseLimits limits = {});
   // indent < 0: one compact line; otherwise that many spaces per level.
   std::string dump(int indent = -1) const;
 

@@ -9,6 +9,7 @@
 #include "platform/store/files.h"
 #include "platform/store/log.h"
 #include "platform/store/prefs_table.h"
+#include "platform/store/write_failures.h"
 
 namespace mb::store {
 namespace fs = std::filesystem;
@@ -113,6 +114,12 @@ Prefs Prefs::open(const fs::path& path) {
     impl->tableError = "preference store " + path.string() + " is not open: " + opening.error;
     log::error(impl->tableError + "; preferences stay in memory only");
   }
+  // One bad row costs only itself: the next save deletes it, every other value is kept.
+  for (const std::string& key : opening.droppedKeys) {
+    log::error("preference store " + path.string() + ": the value of \"" + key +
+               "\" is not of its kind; dropping that key");
+    impl->changed.insert(key);
+  }
   impl->table = std::move(opening.table);
   impl->values = std::move(opening.values);
   return Prefs(std::move(impl));
@@ -158,11 +165,15 @@ void Prefs::deleteAll() {
 
 Status Prefs::save() {
   Impl& s = *impl_;
-  if (s.persistent && !s.table) return Error{s.tableError};
+  if (s.persistent && !s.table) {
+    reportWriteFailure(s.tableError);
+    return Error{s.tableError};
+  }
   if (s.table && (s.cleared || !s.changed.empty())) {
     Status written = s.table->write(s.cleared, s.values, s.changed);
     if (!written) {
       log::error("cannot save preference store " + s.path.string() + ": " + written.error());
+      reportWriteFailure(written.error());
       return written;
     }
   }

@@ -3,7 +3,8 @@
 // Reads and writes work on the in-memory state; save() writes every change since the last save to disk
 // in one transaction, so a crash loses only unsaved changes and never the file. A file that cannot be
 // opened or is not a store is moved aside as "<name>.corrupt-<timestamp>" (with an error log line) and a
-// fresh store starts in its place.
+// fresh store starts in its place. A row whose value is not of its kind is dropped (an error log line
+// names its key) and the rest of the store is kept.
 //
 // Threading: a Prefs object is used from one thread at a time (the main thread in the app).
 #pragma once
@@ -44,8 +45,8 @@ class Prefs {
   void deleteKey(std::string_view key);
   void deleteAll();
 
-  // Writes the changes since the last save. A failure is logged, and the changes stay pending for the
-  // next save.
+  // Writes the changes since the last save. A failure is logged and reported (store::reportWriteFailure),
+  // and the changes stay pending for the next save.
   Status save();
 
   // The value as text, for automation: "30", "0.5", or the text itself; none when the key is absent.

@@ -142,8 +142,10 @@ TableOpening PrefsTable::open(const std::filesystem::path& path) {
   if (!rows.prepared()) return fail(sqlite3_errmsg(db));
   while (rows.step()) {
     std::optional<PrefValue> value = readValue(rows.statement.get());
-    if (!value) return fail("a row holds a value of the wrong type");
-    result.values.emplace(rows.textAt(0), std::move(*value));
+    if (value)
+      result.values.emplace(rows.textAt(0), std::move(*value));
+    else
+      result.droppedKeys.push_back(rows.textAt(0));
   }
   if (rows.code != SQLITE_DONE) return fail(sqlite3_errmsg(db));
 

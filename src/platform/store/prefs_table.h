@@ -8,6 +8,7 @@
 #include <set>
 #include <string>
 #include <variant>
+#include <vector>
 
 #include "platform/store/result.h"
 
@@ -24,7 +25,8 @@ class PrefsTable;
 
 struct TableOpening {
   std::unique_ptr<PrefsTable> table;  // null when the file could not be used
-  PrefMap values;                     // everything the file holds
+  PrefMap values;                     // everything the file holds that reads as its kind
+  std::vector<std::string> droppedKeys;  // rows whose value is not of their kind: left out
   std::string error;
   bool unusable = false;  // corrupt, not a store, or cannot be opened: worth moving aside
 };

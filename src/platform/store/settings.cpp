@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
+#include <cmath>
 
 #include "platform/store/json.h"
 #include "platform/store/log.h"
@@ -42,6 +44,16 @@ std::string Settings::get(std::string_view key, std::string_view def) const {
   if (auto found = overrides_.find(key); found != overrides_.end()) return found->second;
   if (auto found = values_.find(key); found != values_.end()) return found->second;
   return std::string(def);
+}
+
+double Settings::getPositive(std::string_view key, double def) const {
+  if (!has(key)) return def;
+  const std::string text = get(key);
+  double value = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (error == std::errc() && end == text.data() + text.size() && value > 0 && std::isfinite(value)) return value;
+  log::warning("settings: \"" + std::string(key) + "\" is not a positive number; using " + std::to_string(def));
+  return def;
 }
 
 bool Settings::has(std::string_view key) const {

@@ -23,6 +23,8 @@ class Settings {
   [[nodiscard]] Status loadJson(std::string_view text);
 
   std::string get(std::string_view key, std::string_view def = "") const;
+  // The value read as a positive decimal number; def (with a warning) when it is absent or not one.
+  double getPositive(std::string_view key, double def) const;
   bool has(std::string_view key) const;
 
   void override(std::string_view key, std::string_view value);

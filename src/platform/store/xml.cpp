@@ -36,6 +36,25 @@ std::string lineAndColumn(std::string_view text, std::ptrdiff_t offset) {
   return "line " + std::to_string(line) + ", column " + std::to_string(column);
 }
 
+// Walks the tree by its links, not by recursion, so a deep document cannot exhaust the stack here.
+bool deeperThan(pugi::xml_node root, int limit) {
+  int depth = 1;
+  pugi::xml_node node = root.first_child();
+  while (node && node != root) {
+    if (node.first_child()) {
+      if (++depth > limit) return true;
+      node = node.first_child();
+      continue;
+    }
+    while (node != root && !node.next_sibling()) {
+      node = node.parent();
+      --depth;
+    }
+    if (node != root) node = node.next_sibling();
+  }
+  return false;
+}
+
 }  // namespace
 
 XmlKind XmlNode::kind() const {
@@ -109,7 +128,10 @@ XmlDocument::XmlDocument(XmlDocument&&) noexcept = default;
 XmlDocument& XmlDocument::operator=(XmlDocument&&) noexcept = default;
 XmlDocument::~XmlDocument() = default;
 
-Result<XmlDocument> XmlDocument::parse(std::string_view text) {
+Result<XmlDocument> XmlDocument::parse(std::string_view text, ParseLimits limits) {
+  if (text.size() > limits.maxBytes)
+    return Error{"XML text of " + std::to_string(text.size()) + " bytes exceeds the limit of " +
+                 std::to_string(limits.maxBytes)};
   XmlDocument document;
   // parse_full keeps the declaration, comments, processing instructions and the doctype as nodes; it
   // leaves out whitespace-only text.
@@ -119,6 +141,8 @@ Result<XmlDocument> XmlDocument::parse(std::string_view text) {
     return Error{std::string("XML parse error at ") + lineAndColumn(text, parsed.offset) + ": " +
                  parsed.description()};
   }
+  if (deeperThan(*document.doc_, limits.maxDepth))
+    return Error{"XML nests deeper than " + std::to_string(limits.maxDepth) + " levels"};
   return document;
 }
 

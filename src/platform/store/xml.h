@@ -14,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/store/parse_limits.h"
 #include "platform/store/result.h"
 
 namespace pugi {
@@ -63,8 +64,9 @@ class XmlNode {
 
 class XmlDocument {
  public:
-  // The error text names the line and column of the fault.
-  static Result<XmlDocument> parse(std::string_view text);
+  // The error text names the line and column of the fault. A text longer or nested deeper than the
+  // limits is an error too.
+  static Result<XmlDocument> parse(std::string_view text, ParseLimits limits = {});
 
   XmlDocument(XmlDocument&&) noexcept;
   XmlDocument& operator=(XmlDocument&&) noexcept;

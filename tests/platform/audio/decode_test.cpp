@@ -58,13 +58,13 @@ struct WavBuilder {
     u32(0);  // patched by done()
     tag("WAVE");
   }
-  WavBuilder& fmt(uint16_t format, int channels, int rate, int bits) {
+  WavBuilder& fmt(uint16_t format, int channels, uint32_t rate, int bits) {
     tag("fmt ");
     u32(16);
     u16(format);
     u16(uint16_t(channels));
-    u32(uint32_t(rate));
-    u32(uint32_t(rate * channels * bits / 8));
+    u32(rate);
+    u32(uint32_t(uint64_t(rate) * uint64_t(channels * bits / 8)));
     u16(uint16_t(channels * bits / 8));
     u16(uint16_t(bits));
     return *this;
@@ -154,6 +154,10 @@ TEST(DecodeWav, RejectsMalformedFiles) {
       {"6 channels", WavBuilder().fmt(1, 6, 8000, 16).chunk("data", pcm, 8).done(), "6 channels"},
       {"A-law", WavBuilder().fmt(6, 1, 8000, 8).chunk("data", pcm, 8).done(), "format 6"},
       {"empty data", WavBuilder().fmt(1, 1, 8000, 16).chunk("data", pcm, 0).done(), "no samples"},
+      {"1 Hz", WavBuilder().fmt(1, 1, 1, 16).chunk("data", pcm, 8).done(), "rate 1 Hz is outside"},
+      {"7999 Hz", WavBuilder().fmt(1, 1, 7999, 16).chunk("data", pcm, 8).done(), "rate 7999 Hz"},
+      {"384001 Hz", WavBuilder().fmt(1, 1, 384001, 16).chunk("data", pcm, 8).done(), "rate 384001 Hz"},
+      {"4 GHz", WavBuilder().fmt(1, 1, 4000000000u, 16).chunk("data", pcm, 8).done(), "rate 4000000000 Hz"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -220,7 +224,8 @@ TEST(Decoders, TruncatedOggAndMp3KeepWhatDecodesOrFailCleanly) {
     const DecodeResult full = loadClipFile(fixture(name).string());
     ASSERT_TRUE(full.ok()) << full.error;
     for (size_t cut : {size_t(10), whole.size() / 2}) {
-      const DecodeResult r = (std::string(name).ends_with(".mp3") ? decodeMp3 : decodeOgg)(whole.data(), cut, "cut");
+      const DecodeResult r = std::string(name).ends_with(".mp3") ? decodeMp3(whole.data(), cut, "cut")
+                                                                  : decodeOgg(whole.data(), cut, "cut");
       if (r.ok()) {
         EXPECT_LT(r.clip->samples(), full.clip->samples());
       } else {
@@ -237,6 +242,73 @@ TEST(Decoders, FilesReportWhatWentWrong) {
   std::ofstream(dir / "fake.OGG") << "not audio";
   const DecodeResult r = loadClipFile((dir / "fake.OGG").string());
   EXPECT_NE(r.error.find("Ogg"), std::string::npos) << r.error;
+}
+
+// The fixture with the frame count of its Info tag replaced, cut to `keep` bytes.
+std::vector<char> mp3ClaimingFrames(uint32_t frames, size_t keep) {
+  std::vector<char> bytes = readBytes(fixture("chord_stereo44k.mp3"));
+  const std::string_view view(bytes.data(), bytes.size());
+  const size_t tag = view.find("Info");
+  EXPECT_NE(tag, std::string_view::npos);
+  EXPECT_TRUE(bytes[tag + 7] & 1) << "the tag holds a frame count";
+  for (int i = 0; i < 4; ++i) bytes[tag + 8 + i] = char(frames >> (24 - 8 * i));
+  bytes.resize(std::min(keep, bytes.size()));
+  return bytes;
+}
+
+// A header that lies about the length costs no memory: what counts is what decodes, within the limit.
+TEST(DecodeMp3, AHeaderClaimingAHugeLengthIsRefusedWithoutAllocatingIt) {
+  for (size_t keep : {size_t(425), size_t(100000)}) {
+    const std::vector<char> bytes = mp3ClaimingFrames(0x7FFFFFFF, keep);
+    const DecodeResult r = decodeMp3(bytes.data(), bytes.size(), "liar");
+    EXPECT_FALSE(r.ok());
+    EXPECT_FALSE(r.error.empty());
+  }
+  const std::vector<char> whole = mp3ClaimingFrames(0x7FFFFFFF, 100000);
+  EXPECT_NE(decodeMp3(whole.data(), whole.size(), "liar").error.find("samples its header claims"), std::string::npos);
+}
+
+TEST(DecodeMp3, ACutBodyIsAnErrorWhenTheHeaderGivesTheLength) {
+  const std::vector<char> whole = readBytes(fixture("chord_stereo44k.mp3"));
+  const DecodeResult r = decodeMp3(whole.data(), whole.size() / 3, "cut");
+  EXPECT_FALSE(r.ok());
+  EXPECT_NE(r.error.find("ends after"), std::string::npos) << r.error;
+}
+
+TEST(DecodeMp3, AStreamPastTheLengthLimitIsRefused) {
+  const std::vector<char> bytes = readBytes(fixture("chord_stereo44k.mp3"));
+  const DecodeResult whole = decodeMp3(bytes.data(), bytes.size(), "whole");
+  ASSERT_TRUE(whole.ok()) << whole.error;
+  const DecodeResult fits = decodeMp3(bytes.data(), bytes.size(), "fits", {.maxSeconds = whole.clip->length() + 0.01});
+  EXPECT_TRUE(fits.ok()) << fits.error;
+  const DecodeResult over = decodeMp3(bytes.data(), bytes.size(), "over", {.maxSeconds = whole.clip->length() / 2});
+  EXPECT_FALSE(over.ok());
+  EXPECT_NE(over.error.find("longer than the limit"), std::string::npos) << over.error;
+}
+
+TEST(DecodeMp3, OnlyMpegAudioDecodes) {
+  const std::vector<char> wav = readBytes(fixture("chord_stereo44k.wav"));
+  const DecodeResult r = decodeMp3(wav.data(), wav.size(), "wav");
+  EXPECT_FALSE(r.ok());
+  EXPECT_NE(r.error.find("not MPEG audio"), std::string::npos) << r.error;
+  // An ID3v2 tag before the first frame is fine.
+  std::vector<char> tagged = {'I', 'D', '3', 4, 0, 0, 0, 0, 0, 5, 0, 0, 0, 0, 0};
+  const std::vector<char> mp3 = readBytes(fixture("chord_stereo44k.mp3"));
+  tagged.insert(tagged.end(), mp3.begin(), mp3.end());
+  const DecodeResult withTag = decodeMp3(tagged.data(), tagged.size(), "tagged");
+  EXPECT_TRUE(withTag.ok()) << withTag.error;
+}
+
+TEST(Decoders, OnlyARegularFileOfBoundedSizeIsRead) {
+  testing::TempDir dir;
+  std::filesystem::create_directories(dir / "folder.wav" / "inside");
+  const DecodeResult folder = loadWavFile((dir / "folder.wav").string());
+  EXPECT_NE(folder.error.find("is not a regular file"), std::string::npos) << folder.error;
+  // Sparse: claims 2^40 bytes and holds none.
+  { std::ofstream(dir / "huge.wav") << "RIFF"; }
+  std::filesystem::resize_file(dir / "huge.wav", std::uintmax_t(1) << 40);
+  const DecodeResult huge = loadWavFile((dir / "huge.wav").string());
+  EXPECT_NE(huge.error.find("past the limit"), std::string::npos) << huge.error;
 }
 
 TEST(DecodeMp3, ManyThreadsDecodeAtOnce) {

@@ -28,6 +28,7 @@ struct ScriptTest : ::testing::Test {
       taps.push_back(o.path());
       return true;
     };
+    h.tapAt = [this](float x, float y) { taps.push_back(std::to_string(int(x)) + "," + std::to_string(int(y))); };
     // A fake tile world: objects named Tile* are tiles; the one named PlayingTile plays, with its ring
     // at 0.25 and the picture "air_horn".
     auto tile = [](engine::SceneObject& o) { return o.name().rfind("Tile", 0) == 0 || o.name() == "PlayingTile"; };
@@ -177,6 +178,16 @@ TEST_F(ScriptTest, ReadOutsPrintTheirValue) {
   EXPECT_EQ(out.str(), "0.25\nair_horn\nloop off spam on\n1\n");
   EXPECT_EQ(taps, std::vector<std::string>{"Canvas/Grid/Tile"});
   EXPECT_EQ(engine.find("**/Grid/Tile[1]")->siblingIndex(), 2u) << "the index counts objects of that name";
+}
+
+TEST_F(ScriptTest, TapAtPressesAPointWhateverIsThere) {
+  EXPECT_TRUE(run("tap-at 10 20\ntap-at 539.5 0\n").ok);
+  EXPECT_EQ(taps, (std::vector<std::string>{"10,20", "539,0"}));
+  for (const char* bad : {"tap-at\n", "tap-at 10\n", "tap-at x 4\n", "tap-at 1 2 3\n"}) {
+    auto result = run(bad);
+    EXPECT_FALSE(result.ok) << bad;
+    EXPECT_NE(result.error.find("expects X and Y"), std::string::npos) << result.error;
+  }
 }
 
 TEST_F(ScriptTest, EveryCommandIsARowOfTheTable) {

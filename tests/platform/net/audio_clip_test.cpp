@@ -1,7 +1,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdlib>
+#include <thread>
+#include <vector>
 #include <fstream>
 #include <iterator>
 
@@ -39,9 +42,15 @@ class AudioClipTest : public ::testing::Test {
   }
 
   static inline std::string toneMp3_;
-  HttpServer server_{[](httplib::Server& s) {
-    s.Get("/sounds/tone.mp3", [](const httplib::Request&, httplib::Response& res) {
+  std::atomic<int> toneRequests_{0};
+  HttpServer server_{[this](httplib::Server& s) {
+    s.Get("/sounds/tone.mp3", [this](const httplib::Request&, httplib::Response& res) {
+      ++toneRequests_;
       res.set_content(toneMp3_, "audio/mpeg");
+    });
+    // A cut-off body the server itself announces as complete.
+    s.Get("/sounds/short.mp3", [](const httplib::Request&, httplib::Response& res) {
+      res.set_content(toneMp3_.substr(0, toneMp3_.size() / 3), "audio/mpeg");
     });
     s.Get("/sounds/garbage.mp3", [](const httplib::Request&, httplib::Response& res) {
       res.set_content("this is a web page, not a sound", "audio/mpeg");
@@ -83,6 +92,54 @@ TEST_F(AudioClipTest, GarbageBodyGivesADecodeErrorAndNoClip) {
   EXPECT_EQ(result->status, 200);
   EXPECT_THAT(result->error, HasSubstr("MP3 decode failed"));
   EXPECT_EQ(result->clip, nullptr);
+}
+
+TEST_F(AudioClipTest, ACutBodyIsNoClip) {
+  auto result = fetchClip("/sounds/short.mp3");
+  ASSERT_TRUE(result);
+  EXPECT_FALSE(result->ok());
+  EXPECT_THAT(result->error, HasSubstr("ends after"));
+}
+
+TEST_F(AudioClipTest, RequestsForOneAddressShareOneTransferAndAllAreAnswered) {
+  ASSERT_FALSE(toneMp3_.empty());
+  std::vector<audio::ClipPtr> clips;
+  std::atomic<int> steps{0};
+  auto done = [&](AudioClipResult r) { clips.push_back(r.clip); };
+  auto step = [&](const AudioClipResult&) { ++steps; };
+  for (int i = 0; i < 3; ++i) client_.getAudioClip(server_.url("/sounds/tone.mp3"), done, step);
+  ASSERT_TRUE(main_.waitForQueued(1));
+  EXPECT_EQ(main_.drain(), 1u);
+  ASSERT_EQ(clips.size(), 3u);
+  for (const auto& clip : clips) EXPECT_TRUE(clip && clip == clips[0]);
+  EXPECT_EQ(toneRequests_.load(), 1);
+  EXPECT_EQ(steps.load(), 1);
+  // Once answered, the next request fetches again.
+  auto again = fetchClip("/sounds/tone.mp3");
+  ASSERT_TRUE(again && again->ok());
+  EXPECT_EQ(toneRequests_.load(), 2);
+}
+
+TEST_F(AudioClipTest, TheWorkerStepRunsOffTheMainThreadOnlyForAClip) {
+  std::thread::id stepThread;
+  int steps = 0;
+  auto step = [&](const AudioClipResult& r) {
+    stepThread = std::this_thread::get_id();
+    EXPECT_TRUE(r.ok());
+    ++steps;
+  };
+  auto ok = completeOne<AudioClipResult>(main_, [&](auto done) {
+    client_.getAudioClip(server_.url("/sounds/tone.mp3"), done, step);
+  });
+  ASSERT_TRUE(ok && ok->ok());
+  EXPECT_EQ(steps, 1);
+  EXPECT_NE(stepThread, std::this_thread::get_id());
+  auto bad = completeOne<AudioClipResult>(main_, [&](auto done) {
+    client_.getAudioClip(server_.url("/sounds/garbage.mp3"), done, step);
+  });
+  ASSERT_TRUE(bad);
+  EXPECT_FALSE(bad->ok());
+  EXPECT_EQ(steps, 1);
 }
 
 TEST_F(AudioClipTest, HttpErrorGivesNoClip) {

@@ -100,6 +100,13 @@ class HttpClientTest : public ::testing::Test {
       if (left == 0) return res.set_content("landed", "text/plain");
       res.set_redirect("/redirect/" + std::to_string(left - 1));
     });
+    // One byte every 100 ms, for ever: fast enough for the low-speed check, never done.
+    s.Get("/drip", [](const httplib::Request&, httplib::Response& res) {
+      res.set_chunked_content_provider("application/octet-stream", [](size_t, httplib::DataSink& sink) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        return sink.write("x", 1);
+      });
+    });
     s.Get("/stall", [this](const httplib::Request&, httplib::Response& res) {
       gate_.enterAndWait();
       res.set_content("late", "text/plain");
@@ -267,6 +274,16 @@ TEST_F(HttpClientTest, StalledTransferIsAborted) {
   ASSERT_TRUE(response);
   EXPECT_FALSE(response->ok());
   EXPECT_THAT(response->error, HasSubstr("too slow"));
+}
+
+TEST_F(HttpClientTest, ASlowDripEndsAtTheTransferTimeOut) {
+  HttpConfig config;
+  config.transferTimeoutSeconds = 1;
+  HttpClient client(main_.poster(), config);
+  auto response = fetch(client, "/drip");
+  ASSERT_TRUE(response);
+  EXPECT_FALSE(response->ok());
+  EXPECT_THAT(response->error, HasSubstr("timed out"));
 }
 
 TEST_F(HttpClientTest, RequestsFailWithoutTouchingTheNetworkWhileForcedOffline) {

@@ -160,7 +160,28 @@ TEST(Files, ReplaceAtomicallyKilledAtRandomLeavesOldOrNewContent) {
     Result<files::Bytes> content = files::readBytes(path);
     ASSERT_TRUE(content.ok()) << content.error();
     EXPECT_TRUE(*content == first || *content == second) << "size " << content->size();
+    // Whatever temp file the kill left, the next start's clean-up removes it and nothing else.
+    files::removeStaleTemps(dir.path());
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(dir.path())) names.push_back(entry.path().filename().string());
+    EXPECT_EQ(names, std::vector<std::string>{"memeData.json"});
   }
+}
+
+TEST(Files, RemoveStaleTempsKeepsALiveWritersAndOtherFiles) {
+  testing::TempDir dir;
+  pid_t dead = ::fork();
+  ASSERT_GE(dead, 0);
+  if (dead == 0) ::_exit(0);
+  ASSERT_EQ(::waitpid(dead, nullptr, 0), dead);
+  const std::string deadTemp = ".memeData.json.tmp-" + std::to_string(dead) + "-3";
+  const std::string liveTemp = ".memeData.json.tmp-" + std::to_string(::getpid()) + "-0";
+  const std::vector<std::string> kept = {liveTemp, "memeData.json", ".hidden", ".a.tmp-x-1", ".a.tmp-12-", "a.tmp-1-1"};
+  for (const std::string& name : kept) ASSERT_TRUE(files::writeText(dir / name, "x").ok());
+  ASSERT_TRUE(files::writeText(dir / deadTemp, "half").ok());
+  EXPECT_EQ(files::removeStaleTemps(dir.path()), std::vector<fs::path>{dir / deadTemp});
+  for (const std::string& name : kept) EXPECT_TRUE(fs::exists(dir / name)) << name;
+  EXPECT_TRUE(files::removeStaleTemps(dir / "missing").empty());
 }
 
 }  // namespace

@@ -14,6 +14,29 @@ TEST(Json, ParseErrorsComeBackAsResults) {
   }
 }
 
+std::string nested(int depth, std::string_view open, std::string_view close) {
+  std::string text;
+  for (int i = 0; i < depth; ++i) text += open;
+  for (int i = 0; i < depth; ++i) text += close;
+  return text;
+}
+
+TEST(Json, DocumentsPastTheDepthOrSizeLimitAreErrors) {
+  EXPECT_TRUE(Json::parse(nested(64, "[", "]")).ok());
+  // Brackets inside a text (an escaped quote too) are no nesting.
+  EXPECT_TRUE(Json::parse("{\"a\":\"\\\"" + std::string(100, '[') + "\"}").ok());
+  for (const std::string& text : {nested(65, "[", "]"), nested(100000, "[", "]"), nested(100000, "[", "")}) {
+    Result<Json> parsed = Json::parse(text);
+    ASSERT_FALSE(parsed.ok());
+    EXPECT_NE(parsed.error().find("deeper than 64"), std::string::npos) << parsed.error();
+  }
+  EXPECT_TRUE(Json::parse(nested(3, "[", "]"), {.maxBytes = 6, .maxDepth = 3}).ok());
+  EXPECT_FALSE(Json::parse(nested(3, "[", "]"), {.maxBytes = 6, .maxDepth = 2}).ok());
+  Result<Json> tooLong = Json::parse("[1, 2]", {.maxBytes = 5});
+  ASSERT_FALSE(tooLong.ok());
+  EXPECT_NE(tooLong.error().find("exceeds the limit of 5"), std::string::npos) << tooLong.error();
+}
+
 const char* const kDocument = R"({
   "version": 3, "duration": 0.5, "whole": 2.0, "huge": 1e20, "negative": -4,
   "caption": "Bruh", "digits": "30", "isFavourite": true, "nothing": null,

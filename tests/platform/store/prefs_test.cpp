@@ -236,11 +236,6 @@ INSTANTIATE_TEST_SUITE_P(
                       { ASSERT_TRUE(Prefs::open(p).save().ok()); }
                       writeSqlite(p, "PRAGMA user_version=2;");
                     }},
-        CorruptCase{"value_of_the_wrong_type",
-                    [](const fs::path& p) {
-                      { ASSERT_TRUE(Prefs::open(p).save().ok()); }
-                      writeSqlite(p, "INSERT INTO prefs VALUES('COIN', 0, 'thirty');");
-                    }},
         CorruptCase{"damaged_pages",
                     [](const fs::path& p) {
                       {
@@ -256,6 +251,45 @@ INSTANTIATE_TEST_SUITE_P(
                     }},
         CorruptCase{"a_folder_in_its_place", [](const fs::path& p) { fs::create_directories(p / "inside"); }}),
     [](const ::testing::TestParamInfo<CorruptCase>& info) { return std::string(info.param.name); });
+
+// Each row is one bad value beside two good keys; only the bad key is lost, and only it is logged.
+class PrefsBadRow : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(PrefsBadRow, IsDroppedAndTheRestKept) {
+  testing::TempDir dir;
+  fs::path path = dir / "prefs.db";
+  {
+    Prefs store = Prefs::open(path);
+    store.setInt("COIN", 30);
+    store.setString("Version", "1.0.0");
+    ASSERT_TRUE(store.save().ok());
+  }
+  writeSqlite(path, GetParam());
+  std::size_t mark = log::lineCount();
+  {
+    Prefs store = Prefs::open(path);
+    EXPECT_EQ(store.getInt("COIN"), 30);
+    EXPECT_EQ(store.getString("Version"), "1.0.0");
+    EXPECT_FALSE(store.hasKey("BAD"));
+    ASSERT_TRUE(store.save().ok());
+  }
+  EXPECT_TRUE(asideFiles(dir.path()).empty());
+  std::vector<std::string> lines = log::linesSince(mark);
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_TRUE(lines[0].starts_with("[error] ")) << lines[0];
+  EXPECT_NE(lines[0].find("\"BAD\""), std::string::npos) << lines[0];
+  // The save deleted the row, so the next open is quiet.
+  mark = log::lineCount();
+  EXPECT_EQ(Prefs::open(path).getInt("COIN"), 30);
+  EXPECT_TRUE(log::linesSince(mark).empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, PrefsBadRow,
+                         ::testing::Values("INSERT INTO prefs VALUES('BAD', 0, 'thirty');",
+                                           "INSERT INTO prefs VALUES('BAD', 2, 42);",
+                                           "INSERT INTO prefs VALUES('BAD', 1, 'half');",
+                                           "INSERT INTO prefs VALUES('BAD', 0, 99999999999);",
+                                           "INSERT INTO prefs VALUES('BAD', 7, 1);"));
 
 TEST(Prefs, StoreThatCannotBeCreatedWorksInMemoryAndSaveSaysSo) {
   testing::TempDir dir;

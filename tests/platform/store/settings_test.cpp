@@ -46,6 +46,21 @@ TEST(Settings, OverridesWinWhateverTheOrder) {
   EXPECT_FALSE(settings.overrideFrom("=value").ok());
 }
 
+TEST(Settings, PositiveNumbersReadOrFallBackWithAWarning) {
+  Settings settings;
+  ASSERT_TRUE(settings.loadJson(R"({"a": "600", "b": "0.5", "c": "-3", "d": "ten", "e": "12s", "f": "0"})").ok());
+  EXPECT_EQ(settings.getPositive("a", 1), 600);
+  EXPECT_EQ(settings.getPositive("b", 1), 0.5);
+  EXPECT_EQ(settings.getPositive("absent", 7), 7);
+  for (const char* key : {"c", "d", "e", "f"}) {
+    std::size_t mark = log::lineCount();
+    EXPECT_EQ(settings.getPositive(key, 30), 30) << key;
+    EXPECT_NE(logSince(mark).find("[warning] settings: \"" + std::string(key) + "\" is not a positive number"),
+              std::string::npos)
+        << logSince(mark);
+  }
+}
+
 TEST(Settings, SecretValuesNeverReachTheLog) {
   Settings settings;
   std::size_t mark = log::lineCount();

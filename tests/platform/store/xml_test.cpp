@@ -74,6 +74,28 @@ TEST(Xml, ParseErrorsNameWhere) {
   EXPECT_FALSE(XmlDocument::parse("").ok());
 }
 
+TEST(Xml, DocumentsPastTheDepthOrSizeLimitAreErrors) {
+  auto nested = [](int depth) {
+    std::string text;
+    for (int i = 0; i < depth; ++i) text += "<a>";
+    text += "x";
+    for (int i = 0; i < depth; ++i) text += "</a>";
+    return text;
+  };
+  // The text inside the innermost element is one level below it.
+  EXPECT_TRUE(XmlDocument::parse(nested(63)).ok());
+  for (int depth : {65, 100000}) {
+    Result<XmlDocument> parsed = XmlDocument::parse(nested(depth));
+    ASSERT_FALSE(parsed.ok());
+    EXPECT_NE(parsed.error().find("deeper than 64"), std::string::npos) << parsed.error();
+  }
+  Result<XmlDocument> tooLong = XmlDocument::parse("<a>xy</a>", {.maxBytes = 8});
+  ASSERT_FALSE(tooLong.ok());
+  EXPECT_NE(tooLong.error().find("exceeds the limit of 8"), std::string::npos) << tooLong.error();
+  EXPECT_TRUE(XmlDocument::parse("<a><b/><c><d/></c></a>", {.maxDepth = 3}).ok());
+  EXPECT_FALSE(XmlDocument::parse("<a><b/><c><d/></c></a>", {.maxDepth = 2}).ok());
+}
+
 TEST(Xml, AnEmptyHandleAnswersEmpty) {
   XmlNode none;
   EXPECT_EQ(none.kind(), XmlKind::None);
