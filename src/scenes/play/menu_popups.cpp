@@ -158,8 +158,8 @@ PopupOutOfCoin& buildPopupOutOfCoin(engine::SceneObject& layer) {
   localized(watchCaption).setKey("out_of_coin_watch");
   watchCaption.object().add<ColorMarkupOnShow>("B00020");
   watchButton.addClickListener([&offer] { offer.OnWatchAdsBtnClick(); });
-  ui::Image& badge = panel(watch.object(), "AdBadge", {110, 60}, {330, 62}, Color::rgb(0xff4d6d), 30);
-  localized(label(badge.object(), "Text", {100, 50}, {}, {34, Color::rgb(0xffffff), true})).setKey("label_ad");
+  ui::Image& badge = panel(watch.object(), "AdBadge", {170, 60}, {300, 62}, Color::rgb(0xff4d6d), 30);
+  localized(label(badge.object(), "Text", {156, 50}, {}, {34, Color::rgb(0xffffff), true})).setKey("label_ad");
 
   closeButton(body, -430, "button_close", [&offer] { offer.OnCloseBtnClick(); });
   return offer;

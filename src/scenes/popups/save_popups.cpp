@@ -40,11 +40,12 @@ engine::SceneObject& coinChoice(engine::SceneObject& parent, Handler onClick) {
   return background.object();
 }
 
-// The small "AD" tag at the top right of a button of `size` that plays a rewarded video.
+// The small "AD" tag at the top right of a button of `size` that plays a rewarded video, wide enough
+// for the longest word the languages have for it ("РЕКЛАМА").
 engine::SceneObject& adBadge(engine::SceneObject& choice, Vec2 size) {
   ui::Image& badge =
-      panel(choice, "AdBadge", {110, 60}, {size.x / 2 - 40, size.y / 2 - 8}, Color::rgb(0xff4d6d), 30);
-  localized(label(badge.object(), "Text", {100, 50}, {}, {34, Color::rgb(0xffffff), true})).setKey("label_ad");
+      panel(choice, "AdBadge", {170, 60}, {size.x / 2 - 70, size.y / 2 - 8}, Color::rgb(0xff4d6d), 30);
+  localized(label(badge.object(), "Text", {156, 50}, {}, {34, Color::rgb(0xffffff), true})).setKey("label_ad");
   return badge.object();
 }
 
