@@ -27,6 +27,7 @@ void PopupLanguageDropDown::start() {
 }
 
 void PopupLanguageDropDown::OnInit() {
+  ShowChosen(CustomLocalization::currentLanguage);
   AdvertisementManager::Instance().HideBanner();
   if (loadingScenePresent() || firstGame()) {
     if (auto* overlay = AppNativeOverlayAdManager::Instance) overlay->ShowAd(false, true);
@@ -38,6 +39,10 @@ void PopupLanguageDropDown::OnInit() {
 void PopupLanguageDropDown::SelectLanguage(LanguageType language) {
   if (btnSoundEffect::Instance) btnSoundEffect::Instance->PlayClickSound();
   CustomLocalization::SetLanguage("PopupLanguageDropDown", language);
+  ShowChosen(language);
+}
+
+void PopupLanguageDropDown::ShowChosen(LanguageType language) {
   for (size_t i = 0; i < languageButtons.size(); ++i) {
     const LanguageButton& entry = languageButtons[i];
     if (!entry.background) continue;

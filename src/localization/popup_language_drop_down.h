@@ -35,6 +35,9 @@ class PopupLanguageDropDown : public engine::Component {
   // Right after the popup is shown: hides the mediation banner and shows an ad in its place.
   void OnInit();
   void SelectLanguage(LanguageType language);
+  // Marks the button of `language` as the chosen one (the picker opened from the menu shows the
+  // language in use).
+  void ShowChosen(LanguageType language);
   // The next button; isFirstGame has no effect.
   void OnNextBtnClick(bool isFirstGame);
 

@@ -5,6 +5,8 @@
 namespace mb {
 
 void ModeLook::show(bool on) const {
+  setActive(onMark, on);
+  setActive(offMark, !on);
   if (!buttonImage) return;
   buttonImage->setPicture(on ? pressButton : releaseButton);
   if (const std::optional<Color>& tint = on ? pressTint : releaseTint) buttonImage->setColor(*tint);

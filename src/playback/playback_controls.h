@@ -1,13 +1,14 @@
 // The soundboard's screen-wide controls: the loop, spam and stop buttons. Each press handler steers all
 // tiles through the player's button flags (GameManage::IsLooping_qp, IsSpamming_qp). The loop and spam
 // buttons show pressButton while their mode is on and releaseButton while it is off, and the matching tint
-// when one is set, so the mode reads without artwork.
+// when one is set, and their on or off mark, so the mode reads without artwork.
 // Main thread only.
 #pragma once
 
 #include <optional>
 
 #include "platform/engine/component.h"
+#include "platform/engine/object.h"
 #include "platform/ui/image.h"
 
 namespace mb {
@@ -19,6 +20,9 @@ struct ModeLook {
   ui::PictureRef releaseButton;
   std::optional<Color> pressTint;
   std::optional<Color> releaseTint;
+  // Shown while the mode is on / off, so the state reads without telling colours apart.
+  engine::SceneObject* onMark = nullptr;
+  engine::SceneObject* offMark = nullptr;
 
   void show(bool on) const;
 };

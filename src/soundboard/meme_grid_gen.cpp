@@ -1,5 +1,6 @@
 #include "soundboard/meme_grid_gen.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "ads/advertisement_manager.h"
@@ -224,7 +225,43 @@ void MemeGridGen::PlayRandomSound() {
   }
   if (open.empty()) return;
   MemeElement* pick = open[engine().random().range(0, static_cast<int>(open.size()))];
-  if (pick->clip && GameManage::instance) GameManage::instance->PlaySound(pick->clip);
+  if (SoundButton* tile = TileOf(*pick)) {
+    tile->StartSound();
+    return;
+  }
+  if (!pick->clip || !GameManage::instance) return;
+  GameManage::instance->PlaySound(pick->clip);
+  ShowRandomNote(*pick);
+}
+
+SoundButton* MemeGridGen::TileOf(const MemeElement& meme) const {
+  if (!gridContainer) return nullptr;
+  for (auto* tile : gridContainer->children())
+    if (auto* sound = tile->get<SoundButton>(); sound && !tile->isDestroyed() && sound->_audioPath == meme.audioPath)
+      return sound;
+  return nullptr;
+}
+
+namespace {
+// "Meme/air_horn" reads "air horn".
+std::string captionOf(const MemeElement& meme) {
+  if (!meme.text.empty()) return meme.text;
+  std::string name = meme.imagePath.substr(meme.imagePath.find_last_of('/') + 1);
+  std::replace(name.begin(), name.end(), '_', ' ');
+  return name;
+}
+}  // namespace
+
+void MemeGridGen::ShowRandomNote(const MemeElement& meme) {
+  if (!randomNote || !randomNoteText) return;
+  randomNoteText->setText("\u266a " + captionOf(meme));
+  randomNote->setActive(true);
+  startRoutine(HideRandomNote(++randomNotesShown_));
+}
+
+engine::Routine MemeGridGen::HideRandomNote(uint64_t shown) {
+  co_await engine::waitRealSeconds(kRandomNoteSeconds);
+  if (shown == randomNotesShown_ && randomNote) randomNote->setActive(false);
 }
 
 std::string MemeGridGen::today() const {

@@ -23,9 +23,12 @@
 #include "platform/engine/engine.h"
 #include "platform/ui/button.h"
 #include "platform/ui/image.h"
+#include "platform/ui/label.h"
 #include "storage/popup_save.h"
 
 namespace mb {
+
+class SoundButton;
 
 class SwipeController;
 
@@ -57,6 +60,10 @@ class MemeGridGen : public engine::Component, public MemeSaveSteps {
   engine::SceneObject* ShowUIEmpty = nullptr;
   engine::Template dontTouchTileTemplate;
   engine::SceneObject* ContainerFavEmpty = nullptr;
+  // What Random plays when its meme has no tile on the page: a short note with the caption.
+  engine::SceneObject* randomNote = nullptr;
+  ui::Label* randomNoteText = nullptr;
+  static constexpr double kRandomNoteSeconds = 2.5;
   std::map<int, bool> lockedPages;
   ui::Button* WatchedAds = nullptr;
   bool isLiked = false;
@@ -84,7 +91,11 @@ class MemeGridGen : public engine::Component, public MemeSaveSteps {
   void NextPage();
   void PrevPage();
   void Back();
+  // Plays a meme of an open page: through its tile (with the tile's ring) when it is on the page,
+  // else on the player with the note.
   void PlayRandomSound();
+  // The tile of the page that plays `meme`, if the page shows it.
+  SoundButton* TileOf(const MemeElement& meme) const;
   std::string today() const;
   void UpdateFavFolder(const ui::PictureRef& picture);
   void UpdateAllFolder(const ui::PictureRef& picture);
@@ -133,6 +144,9 @@ class MemeGridGen : public engine::Component, public MemeSaveSteps {
 
  private:
   std::vector<MemeElement*> viewList() const;
+  void ShowRandomNote(const MemeElement& meme);
+  engine::Routine HideRandomNote(uint64_t shown);
+  uint64_t randomNotesShown_ = 0;
   Color tabTint(const ui::PictureRef& picture) const;
   void wireTileButtons(engine::SceneObject& tile, MemeElement& meme);
   std::vector<MemeElement*> drawPicks();

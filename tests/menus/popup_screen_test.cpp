@@ -11,6 +11,8 @@
 
 #include "ads/advertisement_manager.h"
 #include "catalogue/meme_manager_data.h"
+#include "localization/custom_localization.h"
+#include "localization/popup_language_drop_down.h"
 #include "menus/hub_world.h"
 #include "rewards/daily_bonus_calendar.h"
 #include "menus/popup_notification.h"
@@ -277,6 +279,26 @@ TEST(PopupScreenLanguage, PickerIsScaledToNothingUntilTheMenuOpensIt) {
   world.settle();
   world.tap("**/PopupLanguageDropDown/**/NextBtn");
   EXPECT_FALSE(picker.activeSelf()) << "outside the loading scene the next button just closes the picker";
+}
+
+TEST(PopupScreenLanguage, PickerFromTheMenuMarksTheLanguageInUse) {
+  HubWorld world;
+  bonusTakenToday();
+  world.boot();
+  world.settle();
+  CustomLocalization::SetLanguage("", LanguageType::GERMAN);
+  openFromMenu(world, "LangugeBtn");
+  auto& picker = *world.hub().PopupLanguge->get<PopupLanguageDropDown>();
+  int marked = 0;
+  for (const auto& entry : picker.languageButtons) {
+    if (!entry.background) continue;
+    const bool inUse = entry.language == LanguageType::GERMAN;
+    EXPECT_EQ(entry.background->color(), inUse ? picker.LangugeActive.color : picker.LangueDeactive.color)
+        << static_cast<int>(entry.language);
+    marked += inUse;
+  }
+  EXPECT_EQ(marked, 1);
+  CustomLocalization::SetLanguage("", LanguageType::ENGLISH);
 }
 
 }  // namespace

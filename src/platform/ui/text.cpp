@@ -1,7 +1,10 @@
 #include "platform/ui/text.h"
 
+#include <linebreak.h>
+
 #include <algorithm>
 #include <cmath>
+#include <mutex>
 
 #include "platform/ui/rich_text.h"
 
@@ -104,8 +107,6 @@ bool isWide(char32_t c) {
          (c >= 0xffe0 && c <= 0xffe6) || (c >= 0x20000 && c <= 0x3fffd);
 }
 
-bool breaksAnywhere(char32_t c) { return isWide(c) && !(c >= 0xac00 && c <= 0xd7a3) && !(c >= 0x1100 && c <= 0x115f); }
-
 bool isCombining(char32_t c) {
   return (c >= 0x0300 && c <= 0x036f) || (c >= 0x0900 && c <= 0x0903) || (c >= 0x093a && c <= 0x094f) ||
          (c >= 0x0951 && c <= 0x0957) || (c >= 0x0962 && c <= 0x0963) || (c >= 0x1ab0 && c <= 0x1aff) ||
@@ -133,7 +134,6 @@ struct Token {
   std::string text;
   int style;
   bool glued = false;  // a word that continues the word before it (no break between them)
-  float width = 0;
 };
 
 struct Piece {
@@ -145,12 +145,28 @@ struct Line {
   std::vector<Piece> pieces;
 };
 
-// Splits styled spans into words, spaces and line breaks. Characters of scripts written without
-// spaces become one word each, so lines can break between them.
+// Where a line may break, by the Unicode line-breaking rules: breaks[i] tells whether a break may
+// follow the character that ends at byte i.
+std::vector<char> lineBreaks(const std::string& text) {
+  static std::once_flag initialised;
+  std::call_once(initialised, init_linebreak);
+  std::vector<char> breaks(text.size(), LINEBREAK_NOBREAK);
+  if (!text.empty())
+    set_linebreaks_utf8(reinterpret_cast<const utf8_t*>(text.data()), text.size(), nullptr, breaks.data());
+  return breaks;
+}
+
+// Splits styled spans into words, spaces and line breaks. A word ends where a line may break (so a
+// character of a script written without spaces is a word of its own) or where the style changes
+// (then the next word is glued to it).
 std::vector<Token> tokenize(const std::vector<TextSpan>& spans, const std::vector<int>& spanStyles) {
+  std::string all;
+  for (const auto& span : spans) all += span.text;
+  std::vector<char> breaks = lineBreaks(all);
   std::vector<Token> tokens;
   TokenKind prevKind = TokenKind::Break;
-  char32_t previous = 0;
+  bool breakBefore = true;  // a line may break before the next character
+  size_t offset = 0;
   for (size_t s = 0; s < spans.size(); ++s) {
     std::string_view text = spans[s].text;
     int style = spanStyles[s];
@@ -169,17 +185,17 @@ std::vector<Token> tokenize(const std::vector<TextSpan>& spans, const std::vecto
           tokens.push_back({TokenKind::Space, " ", style});
         prevKind = TokenKind::Space;
       } else {
-        bool joins = prevKind == TokenKind::Word &&
-                     (isCombining(cp) || previous == kVirama || (!breaksAnywhere(cp) && !breaksAnywhere(previous)));
+        bool joins = prevKind == TokenKind::Word && !breakBefore;
         if (joins && !firstInSpan)
           tokens.back().text += bytes;
         else
           tokens.push_back({TokenKind::Word, std::string(bytes), style, joins});
         prevKind = TokenKind::Word;
       }
-      previous = cp;
+      breakBefore = breaks[offset + i - 1] != LINEBREAK_NOBREAK;
       firstInSpan = false;
     }
+    offset += text.size();
   }
   return tokens;
 }
@@ -209,15 +225,17 @@ class Layouter {
     for (const auto& span : spans) spanStyles.push_back(styleFor(span, fontSize));
     baseStyle_ = styleFor(TextSpan{{}, std::nullopt, false, std::nullopt}, fontSize);
     auto tokens = tokenize(spans, spanStyles);
-    for (auto& t : tokens)
-      if (t.kind != TokenKind::Break) t.width = measure(t.text, t.style).width;
+    forcedBreaks_ = 0;
     auto lines = wrap(tokens);
-    return place(lines, fontSize);
+    auto layout = place(lines, fontSize);
+    layout->forcedBreaks = forcedBreaks_;
+    return layout;
   }
 
+  // Inside the box, with every word whole.
   bool fits(const TextLayout& layout) const {
     float w = box_.x * scale_ + 0.5f, h = box_.y * scale_ + 0.5f;
-    return layout.size.y * scale_ <= h && (settings_.wrap || layout.size.x * scale_ <= w);
+    return layout.forcedBreaks == 0 && layout.size.y * scale_ <= h && layout.size.x * scale_ <= w;
   }
 
  private:
@@ -234,72 +252,86 @@ class Layouter {
     return measurer_.measure(text, styles_[style].pixelSize, styles_[style].bold);
   }
 
+  // Pieces are measured together, run by run, as they will be drawn: a character's width can depend
+  // on its neighbours (shaping, and punctuation taking the font of the script around it).
+  float lineWidth(const std::vector<Piece>& pieces) {
+    float width = 0;
+    for (size_t i = 0; i < pieces.size();) {
+      std::string run = pieces[i].text;
+      size_t j = i + 1;
+      for (; j < pieces.size() && pieces[j].style == pieces[i].style; ++j) run += pieces[j].text;
+      width += measure(run, pieces[i].style).width;
+      i = j;
+    }
+    return width;
+  }
+
+  static std::vector<Piece> piecesOf(const std::vector<Token>& tokens, size_t from, size_t to) {
+    std::vector<Piece> pieces;
+    for (size_t k = from; k < to; ++k) pieces.push_back({tokens[k].text, tokens[k].style});
+    return pieces;
+  }
+
   std::vector<Line> wrap(const std::vector<Token>& tokens) {
     float maxWidth = settings_.wrap ? box_.x * scale_ : INFINITY;
     std::vector<Line> lines(1);
-    float width = 0, pendingSpace = 0;
-    std::vector<Piece> spaces;
-    auto newLine = [&] {
-      lines.emplace_back();
-      width = pendingSpace = 0;
-      spaces.clear();
-    };
+    std::vector<Piece> spaces;  // between the line so far and the next word
     for (size_t i = 0; i < tokens.size();) {
       const Token& t = tokens[i];
       if (t.kind == TokenKind::Break) {
-        newLine();
+        lines.emplace_back();
+        spaces.clear();
         ++i;
         continue;
       }
       if (t.kind == TokenKind::Space) {
-        if (!lines.back().pieces.empty()) {
-          spaces.push_back({t.text, t.style});
-          pendingSpace += t.width;
-        }
+        if (!lines.back().pieces.empty()) spaces.push_back({t.text, t.style});
         ++i;
         continue;
       }
       size_t end = i + 1;
-      float unit = t.width;
-      while (end < tokens.size() && tokens[end].kind == TokenKind::Word && tokens[end].glued) unit += tokens[end++].width;
-      if (!lines.back().pieces.empty() && width + pendingSpace + unit > maxWidth) newLine();
-      if (unit > maxWidth && lines.back().pieces.empty()) {
-        splitLongWord(tokens, i, end, maxWidth, lines, width);
+      while (end < tokens.size() && tokens[end].kind == TokenKind::Word && tokens[end].glued) ++end;
+      std::vector<Piece> word = piecesOf(tokens, i, end);
+      auto& pieces = lines.back().pieces;
+      std::vector<Piece> candidate = pieces;
+      candidate.insert(candidate.end(), spaces.begin(), spaces.end());
+      candidate.insert(candidate.end(), word.begin(), word.end());
+      if (std::isinf(maxWidth) || lineWidth(candidate) <= maxWidth) {
+        pieces = std::move(candidate);
+      } else if (lineWidth(word) <= maxWidth) {
+        lines.push_back({std::move(word)});
       } else {
-        auto& pieces = lines.back().pieces;
-        pieces.insert(pieces.end(), spaces.begin(), spaces.end());
-        for (size_t k = i; k < end; ++k) pieces.push_back({tokens[k].text, tokens[k].style});
-        width += pendingSpace + unit;
+        if (!pieces.empty()) lines.emplace_back();
+        splitLongWord(word, maxWidth, lines);
       }
       spaces.clear();
-      pendingSpace = 0;
       i = end;
     }
     return lines;
   }
 
-  // A word wider than the line: break it between character clusters.
-  void splitLongWord(const std::vector<Token>& tokens, size_t from, size_t to, float maxWidth, std::vector<Line>& lines,
-                     float& width) {
-    for (size_t k = from; k < to; ++k) {
-      std::string_view text = tokens[k].text;
-      int style = tokens[k].style;
+  // A word wider than the line, on a line of its own: break it between character clusters.
+  void splitLongWord(const std::vector<Piece>& word, float maxWidth, std::vector<Line>& lines) {
+    float width = 0;
+    for (const auto& piece : word) {
+      std::string_view text = piece.text;
       std::string chunk;
       for (size_t i = 0; i < text.size();) {
         size_t j = clusterEnd(text, i);
         std::string_view cluster = text.substr(i, j - i);
-        float w = measure(cluster, style).width;
+        float w = measure(cluster, piece.style).width;
         if (width + w > maxWidth && (!lines.back().pieces.empty() || !chunk.empty())) {
-          if (!chunk.empty()) lines.back().pieces.push_back({std::move(chunk), style});
+          if (!chunk.empty()) lines.back().pieces.push_back({std::move(chunk), piece.style});
           chunk.clear();
           lines.emplace_back();
           width = 0;
+          ++forcedBreaks_;
         }
         chunk += cluster;
         width += w;
         i = j;
       }
-      if (!chunk.empty()) lines.back().pieces.push_back({std::move(chunk), style});
+      if (!chunk.empty()) lines.back().pieces.push_back({std::move(chunk), piece.style});
     }
   }
 
@@ -322,7 +354,7 @@ class Layouter {
           continue;
         }
         const Style& s = styles_[piece.style];
-        layout->runs.push_back({piece.text, s.pixelSize, s.bold, s.color, {}});
+        layout->runs.push_back({piece.text, s.pixelSize, s.bold, s.color, {}, static_cast<int>(placed.size())});
         prevStyle = piece.style;
         ++pl.runCount;
       }
@@ -374,24 +406,20 @@ class Layouter {
   TextMeasurer& measurer_;
   std::vector<Style> styles_;
   int baseStyle_ = 0;
+  int forcedBreaks_ = 0;
 };
 
 }  // namespace
 
-std::shared_ptr<const TextLayout> layoutText(std::string_view text, const TextSettings& settings, Vec2 box,
-                                             float pixelScale, TextMeasurer& measurer) {
-  if (!(pixelScale > 0)) return std::make_shared<TextLayout>();
-  std::vector<TextSpan> spans;
-  if (settings.richText)
-    spans = parseRichText(text);
-  else if (!text.empty())
-    spans.push_back({std::string(text), std::nullopt, false, std::nullopt});
-  Layouter layouter(settings, box, pixelScale, measurer);
-  if (!settings.bestFit) return layouter.run(spans, settings.fontSize);
-  int lo = static_cast<int>(std::ceil(std::min(settings.bestFit->first, settings.bestFit->second)));
-  int hi = static_cast<int>(std::floor(std::max(settings.bestFit->first, settings.bestFit->second)));
-  lo = std::max(lo, 1);
-  hi = std::max(hi, lo);
+namespace {
+
+// A label without a best-fit range shrinks down to this share of its size before it breaks a word or
+// lets its text out of its box.
+constexpr float kShrinkFloor = 0.5f;
+
+// The largest whole size in [lo, hi] whose layout fits; the layout at lo when none does.
+std::shared_ptr<const TextLayout> largestFitting(Layouter& layouter, const std::vector<TextSpan>& spans, int lo,
+                                                 int hi) {
   auto best = layouter.run(spans, static_cast<float>(lo));
   while (lo < hi) {
     int mid = (lo + hi + 1) / 2;
@@ -404,6 +432,30 @@ std::shared_ptr<const TextLayout> layoutText(std::string_view text, const TextSe
     }
   }
   return best;
+}
+
+}  // namespace
+
+std::shared_ptr<const TextLayout> layoutText(std::string_view text, const TextSettings& settings, Vec2 box,
+                                             float pixelScale, TextMeasurer& measurer) {
+  if (!(pixelScale > 0)) return std::make_shared<TextLayout>();
+  std::vector<TextSpan> spans;
+  if (settings.richText)
+    spans = parseRichText(text);
+  else if (!text.empty())
+    spans.push_back({std::string(text), std::nullopt, false, std::nullopt});
+  Layouter layouter(settings, box, pixelScale, measurer);
+  if (settings.bestFit) {
+    auto [from, to] = std::minmax(settings.bestFit->first, settings.bestFit->second);
+    int lo = std::max(static_cast<int>(std::ceil(from)), 1);
+    return largestFitting(layouter, spans, lo, std::max(static_cast<int>(std::floor(to)), lo));
+  }
+  auto asWritten = layouter.run(spans, settings.fontSize);
+  if (layouter.fits(*asWritten) || !(box.x > 0 && box.y > 0)) return asWritten;
+  int lo = std::max(static_cast<int>(std::ceil(settings.fontSize * kShrinkFloor)), 1);
+  int hi = static_cast<int>(std::ceil(settings.fontSize)) - 1;
+  if (hi < lo) return asWritten;
+  return largestFitting(layouter, spans, lo, hi);
 }
 
 }  // namespace mb::ui

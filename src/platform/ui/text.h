@@ -1,4 +1,6 @@
-// Text layout for labels: words wrapped into lines, lines into runs of one style, placed in a box.
+// Text layout for labels: text wrapped into lines where the Unicode line-breaking rules allow (between
+// words; between characters of scripts written without spaces), lines into runs of one style, placed
+// in a box.
 // Measuring goes through TextMeasurer, which the renderer implements with its fonts; until one is
 // installed an approximate measurer keeps layout working (tests, headless tools). Main thread only.
 #pragma once
@@ -49,13 +51,15 @@ struct TextRun {
   bool bold = false;
   std::optional<Color> color;  // none: the label's colour
   Rect box;
+  int line = 0;  // counted from the top
 };
 
 struct TextLayout {
   std::vector<TextRun> runs;
   int lineCount = 0;
-  float fontSize = 0;  // the size used, after best fit
-  Vec2 size;           // of the text block, in local units
+  float fontSize = 0;    // the size used, after best fit
+  Vec2 size;             // of the text block, in local units
+  int forcedBreaks = 0;  // line breaks inside a word that was wider than the line
 };
 
 struct TextSettings {
@@ -65,8 +69,9 @@ struct TextSettings {
   bool wrap = true;
   Alignment alignment = Alignment::Center;
   float lineSpacing = 1.f;
-  // When set, the largest whole size in [min, max] whose text fits the box (sizes of <size> tags
-  // are kept as written).
+  // When set, the largest whole size in [min, max] whose text fits the box with every word whole
+  // (sizes of <size> tags are kept as written). Without it a text that does not fit shrinks, down to
+  // half its size, before a word is broken.
   std::optional<std::pair<float, float>> bestFit;
   friend bool operator==(const TextSettings&, const TextSettings&) = default;
 };
@@ -79,8 +84,6 @@ std::shared_ptr<const TextLayout> layoutText(std::string_view text, const TextSe
 // UTF-8 helpers shared with the renderer.
 // Decodes the code point at s[i] and moves i past it; malformed bytes come back as U+FFFD.
 char32_t nextCodePoint(std::string_view s, size_t& i);
-// True for scripts written without spaces, where a line may break between any two characters.
-bool breaksAnywhere(char32_t cp);
 // True for marks that attach to the character before them (never a line break before one).
 bool isCombining(char32_t cp);
 // Wide characters (CJK, Hangul, kana) take about one em.

@@ -67,6 +67,12 @@ ButtonParts primaryButton(engine::SceneObject& parent, std::string name, Vec2 si
                 size.y / 2);
 }
 
+ui::Image& adBadge(engine::SceneObject& button, Vec2 position) {
+  ui::Image& badge = panel(button, "AdBadge", {170, 60}, position, Color::rgb(0xff4d6d), 30);
+  localized(label(badge.object(), "Text", {156, 50}, {}, {34, Color::rgb(0xffffff), true})).setKey("label_ad");
+  return badge;
+}
+
 PopupParts popup(engine::SceneObject& canvas, std::string name, Vec2 panelSize, Color dim, Color panelColor,
                  float cornerRadius) {
   auto& root = stretched(canvas, std::move(name));

@@ -47,6 +47,9 @@ ButtonParts button(engine::SceneObject& parent, std::string name, Vec2 size, Vec
 
 // The yellow call-to-action button of popups, with a bold caption.
 ButtonParts primaryButton(engine::SceneObject& parent, std::string name, Vec2 size, Vec2 position);
+// The red "AD" tag on a button that plays a rewarded video, centred at `position`; wide enough for
+// the longest word the languages have for it ("РЕКЛАМА").
+ui::Image& adBadge(engine::SceneObject& button, Vec2 position);
 
 // A popup: a full-screen dimming backdrop that blocks what lies beneath, and a panel in the middle.
 // The popup object starts inactive; its opener activates it.

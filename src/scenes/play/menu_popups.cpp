@@ -131,8 +131,7 @@ PopupDailyBonus& buildPopupDailyBonus(engine::SceneObject& layer) {
   ButtonParts triple = primaryButton(body, "X3Coin", {560, 130}, {0, -300});
   localized(triple.caption).setKey("daily_bonus_x3");
   triple.button.addClickListener([&bonus] { bonus.OnX3CoinBtnClick(); });
-  ui::Image& badge = panel(triple.button.object(), "AdBadge", {110, 60}, {250, 52}, Color::rgb(0xff4d6d), 30);
-  localized(label(badge.object(), "Text", {100, 50}, {}, {34, Color::rgb(0xffffff), true})).setKey("label_ad");
+  adBadge(triple.button.object(), {220, 52});
   bonus.X3Coin = &triple.button.object();
   bonus.X3Coin->setActive(false);
 
@@ -158,8 +157,7 @@ PopupOutOfCoin& buildPopupOutOfCoin(engine::SceneObject& layer) {
   localized(watchCaption).setKey("out_of_coin_watch");
   watchCaption.object().add<ColorMarkupOnShow>("B00020");
   watchButton.addClickListener([&offer] { offer.OnWatchAdsBtnClick(); });
-  ui::Image& badge = panel(watch.object(), "AdBadge", {110, 60}, {330, 62}, Color::rgb(0xff4d6d), 30);
-  localized(label(badge.object(), "Text", {100, 50}, {}, {34, Color::rgb(0xffffff), true})).setKey("label_ad");
+  adBadge(watch.object(), {300, 62});
 
   closeButton(body, -430, "button_close", [&offer] { offer.OnCloseBtnClick(); });
   return offer;

@@ -11,6 +11,7 @@
 #include "scenes/loading/scene_kit.h"
 #include "scenes/loading/theme.h"
 #include "scenes/templates/meme_tiles.h"
+#include "soundboard/grid_swipe.h"
 #include "soundboard/image_effect.h"
 #include "soundboard/swipe_controller.h"
 
@@ -29,6 +30,9 @@ constexpr float kPageButton = 96;  // the page number template's width
 constexpr float kPageSpacing = 8;
 const Color kModeOn = theme::accent;
 const Color kModeOff = theme::chip;
+const scenes::LabelStyle kControlCaption{40, theme::ink, true};
+constexpr float kMarkSize = 44;
+constexpr Vec2 kMarkAt{-92, 38};
 
 // The hub of the main scene starts the grid in its set-up; a screen built without a hub that owns the
 // grid (a bench or a test of the screen alone) starts it on its own first frame.
@@ -114,6 +118,7 @@ engine::SceneObject& buildGridArea(engine::SceneObject& canvas, MemeGridGen& gri
   auto& container = scenes::node(area, "GridContainer", kGridArea, {});
   addTileGrid(container, {0, 0, 12, 12});
   grid.gridContainer = &container;
+  area.add<GridSwipe>().pager = grid.swipeController;
   grid.memePerPage = scenes::kMemePerPage;
   return area;
 }
@@ -193,30 +198,44 @@ void buildPager(engine::SceneObject& canvas, MemeGridGen& grid, SwipeController&
   pager.pageNumberTemplate = scenes::pageNumberTemplate();
 }
 
+// A mode button reads as a switch by shape, not colour alone: a ticked knob while on, an empty ring
+// while off, at its top-left corner. A press runs `toggle`.
+template <class Mode>
+void modeSwitch(engine::SceneObject& row, std::string name, float x, const char* key, void (Mode::*toggle)()) {
+  auto parts = scenes::button(row, std::move(name), {230, 120}, {x, 0}, kModeOff, kControlCaption, 60);
+  scenes::localized(parts.caption).setKey(key);
+  auto& on = scenes::circle(parts.background.object(), "OnMark", kMarkSize, kMarkAt, theme::ink);
+  scenes::label(on.object(), "Tick", {kMarkSize, kMarkSize}, {}, {30, kModeOn, true}).setText("\u2713");
+  auto& off = scenes::circle(parts.background.object(), "OffMark", kMarkSize, kMarkAt, theme::ink);
+  off.setShape(ui::ShapeKind::Ring);
+  off.setRingThickness(5);
+  auto& mode = parts.button.object().template add<Mode>();
+  mode.buttonImage = &parts.background;
+  mode.pressTint = kModeOn;
+  mode.releaseTint = kModeOff;
+  mode.onMark = &on.object();
+  mode.offMark = &off.object();
+  mode.show(false);
+  parts.button.addClickListener([&mode, toggle] { (mode.*toggle)(); });
+}
+
 void buildControls(engine::SceneObject& canvas, MemeGridGen& grid) {
   auto& row = scenes::node(canvas, "Controls", {1044, 140}, {0, -800});
-  LabelStyle caption{40, theme::ink, true};
-  auto loop = scenes::button(row, "LoopButton", {230, 120}, {-390, 0}, theme::chip, caption, 60);
-  scenes::localized(loop.caption).setKey("control_loop");
-  auto& looping = loop.button.object().add<loopButton>();
-  looping.buttonImage = &loop.background;
-  looping.pressTint = kModeOn;
-  looping.releaseTint = kModeOff;
-  loop.button.addClickListener([&looping] { looping.ToggleLoop(); });
-  auto spam = scenes::button(row, "SpamButton", {230, 120}, {-130, 0}, theme::chip, caption, 60);
-  scenes::localized(spam.caption).setKey("control_spam");
-  auto& spamming = spam.button.object().add<spamButton>();
-  spamming.buttonImage = &spam.background;
-  spamming.pressTint = kModeOn;
-  spamming.releaseTint = kModeOff;
-  spam.button.addClickListener([&spamming] { spamming.Spam(); });
-  auto stop = scenes::button(row, "StopButton", {230, 120}, {130, 0}, Color::rgb(0xff4d6d), caption, 60);
+  modeSwitch(row, "LoopButton", -390, "control_loop", &loopButton::ToggleLoop);
+  modeSwitch(row, "SpamButton", -130, "control_spam", &spamButton::Spam);
+  auto stop = scenes::button(row, "StopButton", {230, 120}, {130, 0}, Color::rgb(0xff4d6d), kControlCaption, 60);
   scenes::localized(stop.caption).setKey("control_stop");
   auto& stopping = stop.button.object().add<StopButton>();
   stop.button.addClickListener([&stopping] { stopping.StopSound(); });
-  auto random = scenes::button(row, "RandomButton", {230, 120}, {390, 0}, theme::accent, caption, 60);
+  // An action, not a switch: a light face with the accent in its text.
+  auto random = scenes::button(row, "RandomButton", {230, 120}, {390, 0}, theme::card,
+                               {kControlCaption.fontSize, theme::accent, true}, 60);
   scenes::localized(random.caption).setKey("control_random");
   random.button.addClickListener([&grid] { grid.PlayRandomSound(); });
+  auto& note = scenes::panel(canvas, "RandomNote", {900, 90}, {0, -690}, theme::ink, 45);
+  grid.randomNoteText = &scenes::label(note.object(), "Text", {860, 80}, {}, {40, Color::rgb(0xffffff), true});
+  grid.randomNote = &note.object();
+  note.object().setActive(false);
 }
 
 }  // namespace

@@ -10,6 +10,8 @@ namespace {
 
 constexpr const char* kClickSound = "Sound/click";
 constexpr Vec2 kChoiceSize{680, 140};
+// The "AD" tag sits on the top-right corner of a choice.
+constexpr Vec2 kBadgeAt{kChoiceSize.x / 2 - 70, kChoiceSize.y / 2 - 8};
 constexpr Vec2 kActionSize{380, 120};
 constexpr const char* kPriceHex = "7A2E00";
 
@@ -40,13 +42,6 @@ engine::SceneObject& coinChoice(engine::SceneObject& parent, Handler onClick) {
   return background.object();
 }
 
-// The small "AD" tag at the top right of a button of `size` that plays a rewarded video.
-engine::SceneObject& adBadge(engine::SceneObject& choice, Vec2 size) {
-  ui::Image& badge =
-      panel(choice, "AdBadge", {110, 60}, {size.x / 2 - 40, size.y / 2 - 8}, Color::rgb(0xff4d6d), 30);
-  localized(label(badge.object(), "Text", {100, 50}, {}, {34, Color::rgb(0xffffff), true})).setKey("label_ad");
-  return badge.object();
-}
 
 }  // namespace
 
@@ -59,7 +54,7 @@ PopupSave& buildPopupSave(engine::SceneObject& canvas) {
   save.downloadCoin = &coinChoice(panel, [&save] { save.OnSaveSoundBtn(); });
   auto ads = keyedButton(panel, "downloadAds", kChoiceSize, {0, -170}, theme::chip, buttonStyle(), "save_with_ad",
                          [&save] { save.OnSaveSoundAsAdsBtn(); });
-  adBadge(ads.background.object(), kChoiceSize);
+  adBadge(ads.background.object(), kBadgeAt);
   save.downloadAds = &ads.button.object();
   keyedButton(panel, "CloseBtn", {420, 120}, {0, -380}, theme::track, {theme::bodySize, theme::softText, true},
               "button_close", [&save] { save.OnCloseBtnClick(); });
@@ -111,8 +106,8 @@ PopupSetRingTone& buildPopupSetRingTone(engine::SceneObject& canvas) {
               [&ringTone] { ringTone.OnSetSMSSoundBtnClick(); });
   auto alarm = keyedButton(panel, "SetAlarmBtn", kChoiceSize, {0, -230}, theme::chip, buttonStyle(), "set_alarm",
                            [&ringTone] { ringTone.OnSetAlarmBtnClick(); });
-  ringTone.iconAds = {&adBadge(ringtone.background.object(), kChoiceSize),
-                      &adBadge(alarm.background.object(), kChoiceSize)};
+  ringTone.iconAds = {&adBadge(ringtone.background.object(), kBadgeAt).object(),
+                      &adBadge(alarm.background.object(), kBadgeAt).object()};
 
   ui::Label& done = label(panel, "Completed", {600, 90}, {0, -350}, {56, theme::accentDeep, true});
   localized(done).setKey("ringtone_done");

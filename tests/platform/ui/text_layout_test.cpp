@@ -66,13 +66,65 @@ TEST_F(TextLayoutTest, AlignsInNinePlaces) {
   }
 }
 
-TEST_F(TextLayoutTest, BreaksBetweenIdeographsButNotInsideClusters) {
-  auto cjk = lay("日本語日本語", {25, 100});
-  EXPECT_EQ(runTexts(*cjk), (std::vector<std::string>{"日本", "語日", "本語"}));
+TEST_F(TextLayoutTest, BreaksOnlyWhereTheLineBreakingRulesAllow) {
+  struct Case {
+    const char* text;
+    float width;
+    std::vector<std::string> lines;
+  } cases[] = {
+      {"Willekeurig afspelen", 120, {"Willekeurig", "afspelen"}},
+      {"Случайный звук", 100, {"Случайный", "звук"}},
+      {"e-mail address", 80, {"e-mail", "address"}},
+      {"well-known", 60, {"well-", "known"}},
+      {"日本語日本語", 25, {"日本", "語日", "本語"}},
+      {"a\nb", 100, {"a", "b"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    auto l = lay(c.text, {c.width, 100});
+    EXPECT_EQ(runTexts(*l), c.lines);
+    EXPECT_EQ(l->forcedBreaks, 0);
+    EXPECT_EQ(l->fontSize, 16) << "it fits as written";
+  }
+}
 
+TEST_F(TextLayoutTest, AStyleChangeInsideAWordIsNoPlaceToBreak) {
+  settings.richText = true;
+  // Broken at the style change it would fit 100 px in two lines at 16 px; whole, it shrinks to 14.
+  auto l = lay("<b>Wil</b>lekeurig", {100, 100});
+  EXPECT_EQ(l->lineCount, 1);
+  EXPECT_EQ(l->fontSize, 14);
+  EXPECT_EQ(l->forcedBreaks, 0);
+}
+
+TEST_F(TextLayoutTest, AWordTooWideShrinksTheTextBeforeItBreaks) {
+  // "Случайный" is 90 px at 16 px: in 60 px it fits whole at 10 px (56 px), not at 11 (62 px).
+  auto l = lay("Случайный", {60, 100});
+  EXPECT_EQ(l->fontSize, 10);
+  EXPECT_EQ(l->lineCount, 1);
+  EXPECT_EQ(l->forcedBreaks, 0);
+
+  // Too many lines for the box shrink it too.
+  auto tall = lay("aaaa bbbb cccc dddd", {45, 40});
+  EXPECT_LT(tall->fontSize, 16);
+  EXPECT_LE(tall->size.y, 40);
+}
+
+TEST_F(TextLayoutTest, OnlyAWordTooWideAtHalfSizeIsBrokenBetweenClusters) {
   // न म स्ते: the conjunct after the virama and the vowel sign stay with their consonant.
-  auto deva = lay("नमस्ते", {15, 100});
+  auto deva = lay("नमस्ते", {5, 100});
   EXPECT_EQ(runTexts(*deva), (std::vector<std::string>{"न", "म", "स्ते"}));
+  EXPECT_EQ(deva->fontSize, 8) << "shrunk as far as it goes first";
+  EXPECT_EQ(deva->forcedBreaks, 2);
+}
+
+TEST_F(TextLayoutTest, BestFitPrefersASmallerSizeToABrokenWord) {
+  settings.bestFit = std::pair{8.f, 40.f};
+  // The 11 characters are 144 px at 21 px and 151 px at 22 px: 22 would break the word in 150 px.
+  auto l = lay("Willekeurig", {150, 200});
+  EXPECT_EQ(l->forcedBreaks, 0);
+  EXPECT_EQ(l->lineCount, 1);
+  EXPECT_EQ(l->fontSize, 21);
 }
 
 TEST_F(TextLayoutTest, RichTextRunsKeepTheirStyle) {
