@@ -92,18 +92,28 @@ std::vector<float> record(double seconds, std::atomic<bool>& ready) {
   return out;
 }
 
-// Frame where the clip starts in the left channel of `recorded`, checking every sample; -1 if nowhere.
-long findClip(const std::vector<float>& recorded, const Clip& clip) {
+bool same(float recorded, int16_t sample) { return std::fabs(recorded - float(sample) * kInt16ToFloat) < 1e-3f; }
+
+// Whether every frame of the clip is in the left channel of `recorded`, in order, with nothing between
+// them but silence (a server that runs short of data plays silence and then goes on), and the right
+// channel equal to the left.
+bool containsClip(const std::vector<float>& recorded, const Clip& clip) {
   const size_t frames = recorded.size() / 2;
   const int16_t* pcm = clip.pcm();
-  for (size_t at = 0; at + clip.samples() <= frames; ++at) {
-    size_t i = 0;
-    while (i < clip.samples() && std::fabs(recorded[2 * (at + i)] - float(pcm[i]) * kInt16ToFloat) < 1e-3f &&
-           recorded[2 * (at + i) + 1] == recorded[2 * (at + i)])
-      ++i;
-    if (i == clip.samples()) return long(at);
+  for (size_t start = 0; start < frames; ++start) {
+    if (!same(recorded[2 * start], pcm[0])) continue;
+    size_t i = 0, at = start;
+    while (i < clip.samples() && at < frames && recorded[2 * at] == recorded[2 * at + 1]) {
+      if (same(recorded[2 * at], pcm[i])) {
+        ++i;
+      } else if (recorded[2 * at] != 0.0f) {
+        break;
+      }
+      ++at;
+    }
+    if (i == clip.samples()) return true;
   }
-  return -1;
+  return false;
 }
 
 class VirtualMicTest : public ::testing::Test {
@@ -142,7 +152,7 @@ TEST_F(VirtualMicTest, MemePlayedReachesTheMicrophoneWhichGoesAwayWhenSwitchedOf
   audio.attachMicFeed(nullptr);
 
   ASSERT_FALSE(recorded.empty());
-  EXPECT_GE(findClip(recorded, *clip), 0) << "the meme's samples are not in the recording";
+  EXPECT_TRUE(containsClip(recorded, *clip)) << "the meme's samples are not in the recording";
 
   mic->disable();
   EXPECT_FALSE(sourceListed(kVirtualMicSource));
