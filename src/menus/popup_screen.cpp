@@ -4,7 +4,6 @@
 #include "ads/app_banner_ad_managers.h"
 #include "ads/app_open_ad_manager.h"
 #include "localization/popup_language_drop_down.h"
-#include "menus/app_links.h"
 #include "menus/feedback_mail.h"
 #include "menus/popup_notification.h"
 #include "platform/os/url_opener.h"
@@ -145,10 +144,6 @@ void PopupScreen::OnFolderByURLBtnClick() { SaveSoundOptimize::OpenFolderByURL()
 void PopupScreen::OnMOREGAMEBtnClick() { os::openUrl(RemoteConfig::urlMoreGame); }
 
 void PopupScreen::OnPrivacyBtnClick() { os::openUrl(store::settings().get("policy_page_url")); }
-
-void PopupScreen::OnCrossPromotionBtnClick(size_t index) {
-  if (index < crossPromotionPackages.size()) os::openUrl(StorePageUrl(crossPromotionPackages[index]));
-}
 
 void PopupScreen::OnCoinsChanged(int coins) {
   if (CoinTxt) CoinTxt->setText(std::to_string(coins));

@@ -49,7 +49,7 @@ class PopupScreen : public engine::Component {
   engine::SceneObject* RATE = nullptr;  // menu entries hidden when the hub starts
   engine::SceneObject* MOREGAME = nullptr;
   ui::Label* VersionTxt = nullptr;
-  // Store package ids of the cross-promotion buttons, in button order.
+  // Store package ids of the cross-promotion buttons (each a MoreGameController), in button order.
   std::vector<std::string> crossPromotionPackages;
 
   void OnInitScreen();
@@ -72,8 +72,6 @@ class PopupScreen : public engine::Component {
   void OnFolderByURLBtnClick();
   void OnMOREGAMEBtnClick();
   void OnPrivacyBtnClick();
-  // The store page of crossPromotionPackages[index].
-  void OnCrossPromotionBtnClick(size_t index);
   void OnCoinsChanged(int coins);
 
   // A burst of `amount` coins from `parent`, the first at once and the rest spread over _totalDelay; each

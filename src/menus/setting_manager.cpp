@@ -18,7 +18,21 @@ void playClick() {
 
 }  // namespace
 
-void SettingManager::start() { UpdateButtonUI(SfxBtn, isSfxOn); }
+void SettingManager::start() {
+  UpdateButtonUI(SfxBtn, isSfxOn);
+  vibrationAvailable = os::canVibrate();
+  if (!vibrationAvailable) showUnavailable(ShakeBtn);
+}
+
+void SettingManager::showUnavailable(ui::Button* button) const {
+  if (!button) return;
+  button->setInteractable(false);
+  if (auto* image = button->object().get<ui::Image>()) {
+    image->setPicture(defaultToggle);
+    image->setColor(unavailableTint);
+  }
+  if (auto* caption = button->object().getInChildren<LocalizationText>(true)) caption->setKey("settings_unavailable");
+}
 
 void SettingManager::UpdateButtonUI(ui::Button* button, bool isActive) const {
   if (!button) return;
@@ -38,6 +52,7 @@ void SettingManager::toggleSfx() {
 }
 
 void SettingManager::ToggleVibration() {
+  if (!vibrationAvailable) return;
   store::Prefs& prefs = store::prefs();
   if (prefs.getInt(prefkeys::IsVibrateEnable, 1) == 1) {
     prefs.setInt(prefkeys::IsVibrateEnable, 0);

@@ -1,7 +1,8 @@
 // SettingManager: the settings popup of the main scene, with the sound-effects and vibration switches.
 // Sound effects are on at every start (kept in memory only) and mute the interface sounds' source when
-// off; vibration is stored under "IsVibrateEnable" (1 on, the default; 0 off). The hub opens the popup;
-// hideSetting closes it and restores the banners.
+// off; vibration is stored under "IsVibrateEnable" (1 on, the default; 0 off). Where there is nothing to
+// vibrate (the desktop) the vibration switch shows as unavailable and ignores taps, rather than being a
+// switch that does nothing. The hub opens the popup; hideSetting closes it and restores the banners.
 // Main thread only.
 #pragma once
 
@@ -20,8 +21,10 @@ class SettingManager : public engine::Component {
   ui::PictureRef defaultToggle, selectToggle;
   // Tints that go with the two pictures, so a switch reads without artwork.
   Color defaultTint = Color::rgb(0x9a8fb8), selectTint = Color::rgb(0x4cd964);
+  Color unavailableTint = Color::rgb(0xc9c2d8);
   engine::SceneObject* setting = nullptr;
   bool isSfxOn = true;
+  bool vibrationAvailable = true;  // settled on the first frame: whether the platform can vibrate
 
   // The switch's picture and tint, and its "ON" / "OFF" caption when it has a localized one.
   void UpdateButtonUI(ui::Button* button, bool isActive) const;
@@ -31,8 +34,12 @@ class SettingManager : public engine::Component {
   void hideSetting();
 
  protected:
-  // Shows the sound-effects switch as it is; the vibration switch keeps its authored look until tapped.
+  // Shows the sound-effects switch as it is; the vibration switch keeps its authored look until tapped,
+  // or shows as unavailable.
   void start() override;
+
+ private:
+  void showUnavailable(ui::Button* button) const;
 };
 
 }  // namespace mb

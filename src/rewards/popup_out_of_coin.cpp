@@ -4,8 +4,9 @@
 #include "localization/custom_localization.h"
 #include "menus/popup_screen.h"
 #include "platform/net/reachability.h"
+#include "platform/engine/engine.h"
 #include "platform/store/log.h"
-#include "startup/main_use_info.h"
+#include "rewards/coin_credit.h"
 #include "storage/popup_banners.h"
 
 namespace mb {
@@ -19,11 +20,14 @@ void PopupOutOfCoin::OnWatchAdsBtnClick() {
                             CustomLocalization::Get("no_connection").value_or(""));
     return;
   }
+  engine::Ref<PopupOutOfCoin> self(this);
   AdvertisementManager::Instance().ShowRewardedVideo(
-      [] {
+      [self] {
+        PopupOutOfCoin* popup = self.get();
+        PopupScreen* hub = PopupScreen::Instance;
+        const float delay = hub ? hub->SpawnCoin(kBurstCoins, popup ? popup->WatchAdsBtn : nullptr) : 0.f;
         log::error("SuccessEventWatchAds");
-        MainUseInfo& wallet = MainUseInfo::Instance();
-        wallet.Coins(wallet.Coins() + kRewardCoins);
+        coincredit::CreditAfter(engine::Engine::current(), kRewardCoins, delay);
       },
       [] { log::error("FailedEventWatchAds"); });
 }

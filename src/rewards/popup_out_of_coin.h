@@ -1,8 +1,8 @@
 // PopupOutOfCoin: the out-of-coin offer of the main scene, opened by the hub's coin button and by the
 // save popup when the balance is short of a save. Its watch-a-video button asks for a rewarded video
 // worth 20 coins; without a network it shows the no-connection notice instead. Each opening is logged
-// ("PopupOutOfCoin opened"). The coin fly-in of the reward comes with the hub's coin display; until
-// then the coins are added when the reward arrives.
+// ("PopupOutOfCoin opened"). A reward's coins fly from the button to the hub's counter and are credited
+// as they land (coin_credit.h).
 // Main thread only.
 #pragma once
 
@@ -13,6 +13,9 @@ namespace mb {
 class PopupOutOfCoin : public engine::Component {
  public:
   static constexpr int kRewardCoins = 20;
+  static constexpr int kBurstCoins = 5;
+
+  engine::SceneObject* WatchAdsBtn = nullptr;  // where the reward's coins start
 
   void OnWatchAdsBtnClick();
   // Restores the banners and closes; the popup stays open after a reward so the user can watch again.

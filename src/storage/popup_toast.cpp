@@ -56,7 +56,7 @@ engine::Routine PopupToast::ShareAtEndOfFrame() {
 }
 
 void PopupToast::setSystemSound(bool isRingtone, bool isNotification, bool isAlarm) {
-  if (_filepath.empty() || !os::onPhone()) return;
+  if (_filepath.empty()) return;
   if (!SaveSoundOptimize::CheckAndRequestWriteSettingsPermission(_filepath, isRingtone, isNotification, isAlarm))
     return;
   ShowSystemSoundSet(engine(), Completed);

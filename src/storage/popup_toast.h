@@ -1,5 +1,5 @@
 // PopupToast: shown after a save. It tells where the file went and offers to open that folder, share the
-// file, or make it the ringtone, notification or alarm sound (phone only). Opened by the soundboard grid,
+// file, or make it the ringtone, notification or alarm sound. Opened by the soundboard grid,
 // hidden by its close button.
 // Main thread only.
 #pragma once

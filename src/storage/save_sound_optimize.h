@@ -8,7 +8,7 @@
 //   permissions.cpp     RequestPermission, CheckAndRequestPermissions
 //   sound_cache.cpp     DownloadAudioByUrl, LoadAudioFromStorage
 //   folder_opening.cpp  OpenSoundFolder, OpenFolderByURL and the phone's three opening strategies
-//   system_sounds.cpp   CheckAndRequestWriteSettingsPermission
+//   system_sounds.cpp   the default ringtone, notification and alarm sounds
 //
 // Threading: main thread only, except the encoder (GetWav, ConvertAndWrite, WriteHeader,
 // AddDataToBuffer), which touches nothing shared and runs on any thread, and Save into the app data
@@ -18,6 +18,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -106,9 +107,20 @@ class SaveSoundOptimize {
   static void OpenWithFileManagerApp(const std::string& path);
   static store::Status StartActivity(const os::Intent& intent);
 
-  // Makes a WAV file the phone's default ringtone, notification or alarm sound. Phone only.
+  // Default sounds. CheckAndRequestWriteSettingsPermission sets the sound when the app may change system
+  // sounds, else opens the screen where the user allows it; true only when the sound was set.
+  // SetRingtoneFromWAV makes the file the default of the first kind whose flag is set (ringtone,
+  // notification, alarm): a phone registers it with the media store first; the desktop copies it into the
+  // user's sound theme. CanWriteSystemSettings is always true on the desktop.
   static bool CheckAndRequestWriteSettingsPermission(const std::string& filePath, bool isRingtone, bool isNotification,
                                                      bool isAlarm);
+  static bool CanWriteSystemSettings();
+  static void RequestWriteSettingsPermission();
+  static bool SetRingtoneFromWAV(const std::string& filePath, bool isRingtone, bool isNotification, bool isAlarm);
+  // Desktop: whether the session uses the user's sound theme, and switching back to the theme from before
+  // (its name; none when there was nothing to restore or the switch failed).
+  static bool DesktopSoundThemeInUse();
+  static std::optional<std::string> RestorePreviousSoundTheme();
 };
 
 }  // namespace mb

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "localization/localization_text.h"
 #include "menus/hub_world.h"
 #include "rewards/daily_bonus_calendar.h"
 #include "menus/rate.h"
@@ -77,6 +78,19 @@ TEST_F(SmallPopups, VibrationSwitchIsStoredAndOnlyTurningItOnVibrates) {
   EXPECT_EQ(store::prefs().getInt("IsVibrateEnable", 1), 1);
   EXPECT_EQ(phone.vibrations, std::vector<int>{100});
   os::setPhone(nullptr);
+}
+
+TEST_F(SmallPopups, OnTheDesktopTheVibrationSwitchShowsAsUnavailable) {
+  store::prefs().setInt("IsVibrateEnable", 1);
+  world.hub().OnSettingBtnClick();
+  world.settle();
+  SettingManager& settings = *world.hub().PopupSetting->get<SettingManager>();
+  EXPECT_FALSE(settings.vibrationAvailable);
+  EXPECT_FALSE(settings.ShakeBtn->interactable());
+  EXPECT_EQ(world.engine.find("**/PopupSetting/**/ShakeBtn/State")->get<LocalizationText>()->key, "settings_unavailable");
+
+  settings.ToggleVibration();  // even when reached directly
+  EXPECT_EQ(store::prefs().getInt("IsVibrateEnable", 1), 1) << "the stored choice stays";
 }
 
 TEST_F(SmallPopups, SoundEffectsSwitchMutesTheInterfaceSoundsForTheRun) {

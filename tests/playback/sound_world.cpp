@@ -12,6 +12,7 @@
 #include "platform/store/log.h"
 #include "platform/store/prefs.h"
 #include "playback/sound_services.h"
+#include "startup/app_environment.h"
 
 namespace mb::testing {
 
@@ -22,6 +23,7 @@ SoundFolders::SoundFolders() : logMark_(log::lineCount()) {
   store::files::setDataDir(data_.path());
   os::setDownloadDirectory(downloads_.path());
   store::setPrefs(std::make_unique<store::Prefs>(store::Prefs::inMemory()));
+  sandboxDesktopSounds(data_.path());
 }
 
 SoundFolders::~SoundFolders() {

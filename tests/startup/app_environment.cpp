@@ -5,6 +5,7 @@
 
 #include "localization/custom_localization.h"
 #include "platform/audio/clip.h"
+#include "platform/os/system_sounds.h"
 #include "platform/store/files.h"
 #include "platform/store/log.h"
 #include "platform/store/prefs.h"
@@ -47,6 +48,7 @@ AppEnvironment::AppEnvironment(std::filesystem::path resourceRoot)
   store::resources().setRoot(resourceRoot_);
   installStandInLoaders();
   resetLocalization();
+  sandboxDesktopSounds(data_.path());
 }
 
 AppEnvironment::~AppEnvironment() {
@@ -63,6 +65,12 @@ void AppEnvironment::addResource(const std::string& relativePath, const std::str
 }
 
 std::vector<std::string> AppEnvironment::logLines() const { return log::linesSince(logMark_); }
+
+void sandboxDesktopSounds(const std::filesystem::path& folder) {
+  os::setDesktopSoundTheme({folder / "xdg-data", "memeboard", [](const std::vector<std::string>&) {
+                              return store::Result<std::string>(store::Error{"no gsettings in tests"});
+                            }});
+}
 
 std::filesystem::path appAssets() { return sourceDir() / "assets"; }
 

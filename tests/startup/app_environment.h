@@ -35,6 +35,10 @@ class AppEnvironment {
   size_t logMark_;
 };
 
+// Default sounds go into a sound theme under `folder`, and gsettings always fails, so no test touches the
+// desktop's own sounds. It stays installed after the folder goes (later writes fail).
+void sandboxDesktopSounds(const std::filesystem::path& folder);
+
 // The app's own assets folder.
 std::filesystem::path appAssets();
 

@@ -290,19 +290,19 @@ TEST_F(SavePopupsTest, ShareWithoutAFileDoesNothing) {
   EXPECT_TRUE(world_.logged("Share"));
 }
 
-TEST_F(SavePopupsTest, SystemSoundButtonsAskThePhoneOnly) {
-  toast_->OnInit(PopupToast::kSaveSuccessfully, "Sound/a", std::string("/d/Sound/a.wav"));
-  toast_->OnSetRingtoneBtnClick();
-  const std::vector<std::string> lines = world_.logLines();
-  EXPECT_TRUE(std::none_of(lines.begin(), lines.end(), [](const std::string& l) {
-    return l.find("CheckAndRequestWriteSettingsPermission") != std::string::npos;
-  })) << "the desktop has no system sounds to set";
+TEST_F(SavePopupsTest, SystemSoundButtonsSetTheSavedFileOnThePhoneToo) {
   os::ScriptedPhoneBridge phone;
+  phone.canWriteSettings = true;
   os::setPhone(&phone);
+  toast_->OnInit(PopupToast::kSaveSuccessfully, "Sound/a", std::string("/d/Sound/a.wav"));
   toast_->OnSetAlarmBtnClick();
   os::setPhone(nullptr);
-  EXPECT_TRUE(world_.logged("CheckAndRequestWriteSettingsPermission: alarm /d/Sound/a.wav not set"));
-  EXPECT_FALSE(toast_->Completed->activeSelf());
+  ASSERT_EQ(phone.audioInserts.size(), 1u);
+  EXPECT_EQ(phone.audioInserts[0], (os::AudioEntry{"/d/Sound/a.wav", "a", "audio/x-wav", false, false, true}));
+  ASSERT_EQ(phone.defaultSounds.size(), 1u);
+  EXPECT_EQ(phone.defaultSounds[0], (std::pair<int, std::string>{os::kRingtoneTypeAlarm, phone.mediaStoreUri}));
+  EXPECT_TRUE(world_.logged("Set alarm thành công! URI: " + phone.mediaStoreUri));
+  EXPECT_TRUE(toast_->Completed->activeSelf());
 }
 
 }  // namespace

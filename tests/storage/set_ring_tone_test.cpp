@@ -1,5 +1,6 @@
 // The ringtone popup opened from a tile: the grid writes the built-in sound into the app data folder and
-// hands that file to the popup, whose buttons pass it on and whose close button hides it.
+// hands that file to the popup, whose buttons set it (the desktop's sound theme here) and whose close
+// button hides it.
 #include <gtest/gtest.h>
 
 #include "platform/ui/draw_list.h"
@@ -77,34 +78,44 @@ TEST_F(SetRingToneTest, BuiltInTileOpensThePopupWithItsSavedWavAndCloseHidesIt) 
 
 struct KindCase {
   const char* button;
-  const char* kind;
+  const char* soundFile;
+  bool needsVideo;
 };
 
 class SetRingToneButtonTest : public SetRingToneTest, public ::testing::WithParamInterface<KindCase> {};
 
-// The desktop has no default sounds: the request reaches the system-sound step, which sets nothing, so the
-// "done" mark stays hidden and the popup stays open.
-TEST_P(SetRingToneButtonTest, ButtonAsksForItsKindWithTheOpenedFile) {
+// On the desktop the sounds go into the user sound theme. No ad network fills here, so the two kinds that
+// cost a video set nothing; the notification sound is free.
+TEST_P(SetRingToneButtonTest, ButtonSetsItsKindFromTheOpenedFileUnlessItNeedsAVideo) {
   openFromFirstTile();
   ASSERT_TRUE(tap(std::string(kPopup) + "/Panel/" + GetParam().button));
-  EXPECT_TRUE(folders_.logged("CheckAndRequestWriteSettingsPermission: " + std::string(GetParam().kind) + " " +
-                              savedWav().string() + " not set"));
-  EXPECT_FALSE(popup_->Completed->activeSelf());
+  const fs::path sound = folders_.dataDir() / "xdg-data/sounds/memeboard/stereo" / GetParam().soundFile;
+  EXPECT_EQ(fs::exists(sound), !GetParam().needsVideo);
+  EXPECT_EQ(popup_->Completed->activeSelf(), !GetParam().needsVideo);
+  EXPECT_EQ(popup_->StatusTxt->object().activeSelf(), !GetParam().needsVideo);
   EXPECT_TRUE(popup_->object().activeSelf());
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, SetRingToneButtonTest,
-                         ::testing::Values(KindCase{"SetRingtoneBtn", "ringtone"},
-                                           KindCase{"SetSMSSoundBtn", "notification"},
-                                           KindCase{"SetAlarmBtn", "alarm"}));
+                         ::testing::Values(KindCase{"SetRingtoneBtn", "phone-incoming-call.wav", true},
+                                           KindCase{"SetSMSSoundBtn", "message-new-instant.wav", false},
+                                           KindCase{"SetAlarmBtn", "alarm-clock-elapsed.wav", true}));
 
-TEST_F(SetRingToneTest, ButtonsBeforeAnyFileAskForNothing) {
-  popup_->object().setActive(true);
+TEST_F(SetRingToneTest, ButtonsWaitForTheFileOfTheMemeJustOpened) {
+  openFromFirstTile();
+  ASSERT_TRUE(tap(std::string(kPopup) + "/Panel/CloseBtn"));
+  popup_->object().setActive(true);  // opened again, its file not handed over yet
   settle();
+  EXPECT_TRUE(popup_->_filepath.empty()) << "the previous meme's file is gone";
   for (const char* button : {"SetRingtoneBtn", "SetSMSSoundBtn", "SetAlarmBtn"})
-    ASSERT_TRUE(tap(std::string(kPopup) + "/Panel/" + button));
-  for (const std::string& line : folders_.logLines())
-    EXPECT_EQ(line.find("CheckAndRequestWriteSettingsPermission"), std::string::npos);
+    tap(std::string(kPopup) + "/Panel/" + button);
+  EXPECT_FALSE(fs::exists(folders_.dataDir() / "xdg-data/sounds"));
+  EXPECT_FALSE(popup_->Completed->activeSelf());
+
+  popup_->OnCreate(savedWav().string());
+  settle();
+  ASSERT_TRUE(tap(std::string(kPopup) + "/Panel/SetSMSSoundBtn"));
+  EXPECT_TRUE(fs::exists(folders_.dataDir() / "xdg-data/sounds/memeboard/stereo/message-new-instant.wav"));
 }
 
 }  // namespace

@@ -53,6 +53,8 @@ void vibrate(int milliseconds) {
   if (g_phone) g_phone->vibrate(milliseconds);
 }
 
+bool canVibrate() { return g_phone != nullptr; }
+
 bool hasPermission(std::string_view permission) { return g_phone ? g_phone->hasPermission(permission) : true; }
 
 void requestPermissions(const std::vector<std::string>& permissions,

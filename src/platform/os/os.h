@@ -40,6 +40,8 @@ store::Status openFolder(const std::filesystem::path& folder);
 void share(const ShareRequest& request, std::function<void(ShareResult)> done);
 
 void vibrate(int milliseconds);
+// Whether vibrate does anything: on a phone. The desktop has no vibration hardware.
+bool canVibrate();
 
 bool hasPermission(std::string_view permission);
 // Desktop: `done` runs at once with Granted for each.

@@ -1,4 +1,5 @@
 #include "menus/app_links.h"
+#include "menus/more_game_controller.h"
 #include "platform/ui/layout.h"
 #include "scenes/loading/scene_kit.h"
 #include "scenes/loading/theme.h"
@@ -79,7 +80,9 @@ void crossPromotion(engine::SceneObject& drawer, PopupScreen& hub) {
     app.caption.object().rect().size = {200, 60};
     label(app.button.object(), "Initial", {100, 90}, {0, 28}, {72, kWhite, true})
         .setText(appTitle(hub.crossPromotionPackages[i]).substr(0, 1));
-    app.button.addClickListener([&hub, i] { hub.OnCrossPromotionBtnClick(i); });
+    MoreGameController& link = app.button.object().add<MoreGameController>();
+    link.package = hub.crossPromotionPackages[i];
+    app.button.addClickListener([&link] { link.opengame(); });
   }
 }
 

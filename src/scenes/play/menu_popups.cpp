@@ -1,3 +1,5 @@
+#include <iterator>
+
 #include "platform/store/prefs.h"
 #include "platform/ui/layout.h"
 #include "platform/ui/shine.h"
@@ -152,6 +154,7 @@ PopupOutOfCoin& buildPopupOutOfCoin(engine::SceneObject& layer) {
 
   ui::Image& watch = panel(body, "WatchAdsBtn", {720, 150}, {0, -250}, theme::accent, 75);
   ui::Button& watchButton = watch.object().add<ui::Button>();
+  offer.WatchAdsBtn = &watch.object();
   ui::RichLabel& watchCaption =
       richLabel(watch.object(), "Text", {660, 120}, {}, {theme::buttonTextSize - 8, theme::ink, true});
   localized(watchCaption).setKey("out_of_coin_watch");
@@ -163,19 +166,39 @@ PopupOutOfCoin& buildPopupOutOfCoin(engine::SceneObject& layer) {
   return offer;
 }
 
+// The rows of the settings popup, top to bottom. A new switch is one more line here: its name (the
+// button's), its caption's key, the field it fills and its handler.
+struct SettingRow {
+  const char* name;
+  const char* key;
+  ui::Button* SettingManager::*field;
+  void (SettingManager::*onClick)();
+};
+constexpr SettingRow kSettingRows[] = {
+    {"SfxBtn", "settings_sound_effects", &SettingManager::SfxBtn, &SettingManager::toggleSfx},
+    {"ShakeBtn", "settings_vibration", &SettingManager::ShakeBtn, &SettingManager::ToggleVibration},
+};
+
 SettingManager& buildPopupSetting(engine::SceneObject& layer) {
-  PopupParts parts = popup(layer, "PopupSetting", {940, 860}, theme::dim, theme::card, theme::popupCorner);
+  constexpr float kRowHeight = 180;
+  constexpr float kChrome = 500;  // title, close button and margins
+  const float rows = static_cast<float>(std::size(kSettingRows));
+  const float height = kChrome + rows * kRowHeight;
+  PopupParts parts = popup(layer, "PopupSetting", {940, height}, theme::dim, theme::card, theme::popupCorner);
   SettingManager& settings = parts.popup.add<SettingManager>();
   settings.setting = &parts.popup;
   engine::SceneObject& body = parts.panel.object();
-  localized(label(body, "Title", {840, 120}, {0, 320}, titleStyle())).setKey("settings_title");
-  settings.SfxBtn = &switchRow(body, "SfxBtn", 140, "settings_sound_effects");
-  settings.ShakeBtn = &switchRow(body, "ShakeBtn", -40, "settings_vibration");
-  settings.SfxBtn->addClickListener([&settings] { settings.toggleSfx(); });
-  settings.ShakeBtn->addClickListener([&settings] { settings.ToggleVibration(); });
+  localized(label(body, "Title", {840, 120}, {0, height / 2 - 110}, titleStyle())).setKey("settings_title");
+  float y = height / 2 - 220 - kRowHeight / 2 + 20;
+  for (const SettingRow& row : kSettingRows) {
+    ui::Button& button = switchRow(body, row.name, y, row.key);
+    settings.*row.field = &button;
+    button.addClickListener([&settings, onClick = row.onClick] { (settings.*onClick)(); });
+    y -= kRowHeight;
+  }
   // The vibration switch is authored showing the stored choice.
   settings.UpdateButtonUI(settings.ShakeBtn, store::prefs().getInt(prefkeys::IsVibrateEnable, 1) == 1);
-  closeButton(body, -300, "button_close", [&settings] { settings.hideSetting(); });
+  closeButton(body, -height / 2 + 120, "button_close", [&settings] { settings.hideSetting(); });
   return settings;
 }
 

@@ -94,26 +94,37 @@ PopupToast& buildPopupToast(engine::SceneObject& canvas) {
 }
 
 PopupSetRingTone& buildPopupSetRingTone(engine::SceneObject& canvas) {
-  PopupParts parts = popup(canvas, "PopupSetRingTone", {940, 1100}, theme::dim, theme::card, theme::popupCorner);
+  PopupParts parts = popup(canvas, "PopupSetRingTone", {940, 1260}, theme::dim, theme::card, theme::popupCorner);
   PopupSetRingTone& ringTone = parts.popup.add<PopupSetRingTone>();
   engine::SceneObject& panel = parts.panel.object();
-  localized(label(panel, "Title", {840, 120}, {0, 430}, titleStyle())).setKey("ringtone_title");
-  localized(label(panel, "Message", {820, 200}, {0, 270}, bodyStyle())).setKey("ringtone_message");
+  localized(label(panel, "Title", {840, 120}, {0, 510}, titleStyle())).setKey("ringtone_title");
+  localized(label(panel, "Message", {820, 200}, {0, 350}, bodyStyle())).setKey("ringtone_message");
 
-  auto ringtone = keyedButton(panel, "SetRingtoneBtn", kChoiceSize, {0, 90}, theme::accent, buttonStyle(),
+  auto ringtone = keyedButton(panel, "SetRingtoneBtn", kChoiceSize, {0, 170}, theme::accent, buttonStyle(),
                               "set_ringtone", [&ringTone] { ringTone.OnSetRingtoneBtnClick(); });
-  keyedButton(panel, "SetSMSSoundBtn", kChoiceSize, {0, -70}, theme::chip, buttonStyle(), "set_notification",
-              [&ringTone] { ringTone.OnSetSMSSoundBtnClick(); });
-  auto alarm = keyedButton(panel, "SetAlarmBtn", kChoiceSize, {0, -230}, theme::chip, buttonStyle(), "set_alarm",
+  auto sms = keyedButton(panel, "SetSMSSoundBtn", kChoiceSize, {0, 10}, theme::chip, buttonStyle(), "set_notification",
+                         [&ringTone] { ringTone.OnSetSMSSoundBtnClick(); });
+  auto alarm = keyedButton(panel, "SetAlarmBtn", kChoiceSize, {0, -150}, theme::chip, buttonStyle(), "set_alarm",
                            [&ringTone] { ringTone.OnSetAlarmBtnClick(); });
   ringTone.iconAds = {&adBadge(ringtone.background.object(), kBadgeAt).object(),
                       &adBadge(alarm.background.object(), kBadgeAt).object()};
+  ringTone.setButtons = {&ringtone.button, &sms.button, &alarm.button};
 
-  ui::Label& done = label(panel, "Completed", {600, 90}, {0, -350}, {56, theme::accentDeep, true});
+  ui::Label& done = label(panel, "Completed", {600, 80}, {0, -260}, {56, theme::accentDeep, true});
   localized(done).setKey("ringtone_done");
   ringTone.Completed = &done.object();
   ringTone.Completed->setActive(false);
-  keyedButton(panel, "CloseBtn", {420, 120}, {0, -450}, theme::track, {theme::bodySize, theme::softText, true},
+  ui::Label& status = label(panel, "StatusTxt", {840, 110}, {0, -350}, bodyStyle());
+  status.setWrap(true);
+  localized(status);
+  ringTone.StatusTxt = &status;
+  status.object().setActive(false);
+  auto restore = keyedButton(panel, "RestoreBtn", {520, 100}, {0, -440}, theme::chip,
+                             {theme::bodySize - 6, theme::ink, true}, "ringtone_restore",
+                             [&ringTone] { ringTone.OnRestoreBtnClick(); });
+  ringTone.RestoreBtn = &restore.background.object();
+  ringTone.RestoreBtn->setActive(false);
+  keyedButton(panel, "CloseBtn", {420, 110}, {0, -550}, theme::track, {theme::bodySize, theme::softText, true},
               "button_close", [&ringTone] { ringTone.OnCloseBtnClick(); });
   return ringTone;
 }
