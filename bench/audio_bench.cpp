@@ -322,8 +322,9 @@ std::unique_ptr<System> openSdlSystem(FirstSoundProbe& probe) {
 }
 
 // From play() on the main thread to the end of the callback that first mixed the clip into the device
-// buffer. Plays start at random moments, as taps do, so they land at every phase of the device period.
-void BM_TapToSound(benchmark::State& state) {
+// buffer: the audio path's share of a tap, not what a user feels (no input, no frame loop). Plays start
+// at random moments, as taps do, so they land at every phase of the device period.
+void BM_PlayToDeviceBuffer(benchmark::State& state) {
   FirstSoundProbe probe;
   std::unique_ptr<System> audio = openSdlSystem(probe);
   if (audio->device() != DeviceKind::Sdl) {
@@ -354,9 +355,9 @@ void BM_TapToSound(benchmark::State& state) {
   source.reset();
   std::sort(ms.begin(), ms.end());
   state.counters["median_ms"] = ms[ms.size() / 2];
-  mb::bench::reportFigure(state, "tap_to_sound_p99_ms", ms[ms.size() * 99 / 100], "ms");
+  mb::bench::reportFigure(state, "play_to_device_buffer_p99_ms", ms[ms.size() * 99 / 100], "ms");
 }
-BENCHMARK(BM_TapToSound)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlayToDeviceBuffer)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // Test material made once per machine with sox and lame, kept in the temp folder between runs.
 fs::path benchFolder() {
@@ -388,7 +389,7 @@ size_t decodeWithLibmpg123(const std::string& path) {
       size_t got = 0;
       const int rc = mpg123_read(h, buffer, sizeof buffer, &got);
       pcm.insert(pcm.end(), buffer, buffer + got);
-      if (rc != MPG123_OK) break;
+      if (rc != MPG123_OK && rc != MPG123_NEW_FORMAT) break;
     }
   }
   mpg123_delete(h);
@@ -405,9 +406,9 @@ void BM_Mp3DecodeVsLibmpg123(benchmark::State& state) {
     state.SkipWithError("sox or lame failed to make the 30 s MP3");
     return;
   }
-  double ratio = 0;
+  double ratio = 0, atDeviceRate = 0;
   for (auto _ : state) {
-    std::vector<double> ours, theirs;
+    std::vector<double> ours, theirs, converted;
     for (int i = 0; i < 9; ++i) {
       Clock::time_point start = Clock::now();
       const DecodeResult r = loadClipFile(mp3->string());
@@ -416,6 +417,9 @@ void BM_Mp3DecodeVsLibmpg123(benchmark::State& state) {
         state.SkipWithError(r.error.c_str());
         return;
       }
+      start = Clock::now();
+      benchmark::DoNotOptimize(resampleClip(r.clip, kDeviceRate));
+      converted.push_back(ours.back() + secondsSince(start));
       start = Clock::now();
       if (decodeWithLibmpg123(mp3->string()) == 0) {
         state.SkipWithError("libmpg123 decoded nothing");
@@ -426,8 +430,11 @@ void BM_Mp3DecodeVsLibmpg123(benchmark::State& state) {
     state.counters["ours_ms"] = median(ours) * 1e3;
     state.counters["libmpg123_ms"] = median(theirs) * 1e3;
     ratio = median(ours) / median(theirs);
+    atDeviceRate = median(converted) / median(theirs);
   }
   mb::bench::reportFigure(state, "mp3_decode_ratio_vs_libmpg123", ratio, "x");
+  // What the app does with a clip: decode, then convert to the device rate.
+  mb::bench::reportFigure(state, "mp3_decode_at_device_rate_ratio_vs_libmpg123", atDeviceRate, "x");
 }
 BENCHMARK(BM_Mp3DecodeVsLibmpg123)->Iterations(1)->Unit(benchmark::kMillisecond);
 

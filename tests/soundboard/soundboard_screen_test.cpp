@@ -5,6 +5,7 @@
 
 #include "platform/ui/draw_list.h"
 #include "platform/ui/input.h"
+#include "soundboard/swipe_controller.h"
 #include "support/testing.h"
 #include "grid_world.h"
 
@@ -57,6 +58,45 @@ TEST(SoundboardScreen, TapsPageFavouriteAndReachALockedPage) {
   EXPECT_TRUE(grid.PopupReward->activeSelf());
   EXPECT_TRUE(input.tap(*world.engine.find("Canvas/Soundboard/GridArea/PopupReward/WatchedAds")));
   EXPECT_TRUE(grid.PopupReward->activeSelf());  // no ad network: nothing is granted
+}
+
+// A row longer than the pager keeps the current page's number and both its neighbours wholly in view,
+// so they can be tapped; on page 2 that includes page 1.
+TEST(SoundboardScreen, PageRowShowsTheCurrentPagesNeighboursWhole) {
+  testing::TempDir dir;
+  testing::GridWorld world(dir, 240, {2024, 3, 4, 10, 0, 0});
+  world.grid->object().destroy();
+  world.run.frames(1);
+  auto& grid = buildSoundboardScreen(world.canvas);
+  ui::Input input(world.engine);
+  net::setReachabilityOverride(true);
+  auto settle = [&] {
+    for (int i = 0; i < 2; ++i) {
+      world.run.frames(1);
+      ui::DrawList list;
+      ui::DrawBuilder builder(list);
+      ui::Canvas::of(world.canvas)->buildDrawList(builder);
+    }
+  };
+  auto bounds = [](engine::SceneObject& o) { return ui::screenBounds(*ui::Canvas::of(o)->geometryOf(o)); };
+  settle();
+  SwipeController& pager = *grid.swipeController;
+  ASSERT_GT(pager.maxPage, 12) << "the row must be longer than the pager";
+  const ui::Rect row = bounds(*world.engine.find("Canvas/Soundboard/Pager/PageNumbers"));
+  for (int page : {2, 3, 9, pager.maxPage - 1}) {
+    SCOPED_TRACE("page " + std::to_string(page));
+    pager.GoToPage(page);
+    settle();
+    for (int shown : {page - 1, page, page + 1}) {
+      const ui::Rect b = bounds(pager.pageNumberButtons[size_t(shown - 1)]->object());
+      EXPECT_GE(b.x, row.x - 0.5f) << "page " << shown;
+      EXPECT_LE(b.right(), row.right() + 0.5f) << "page " << shown;
+    }
+  }
+  pager.GoToPage(2);
+  settle();
+  ASSERT_TRUE(input.tap(pager.pageNumberButtons[0]->object()));
+  EXPECT_EQ(grid.curPage, 1);
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 #include "platform/audio/resample.h"
 
-#include <samplerate.h>
+#include <speex/speex_resampler.h>
 
 #include <cmath>
 #include <memory>
@@ -10,56 +10,54 @@ namespace mb::audio {
 
 namespace {
 
-// About -100 dB of error at 8 ms per second of sound, flat to 80% of the lower Nyquist frequency
-// (17.6 kHz from 44.1 kHz); the better converters cost 2 to 9 times that for nothing a meme needs.
-constexpr int kConverter = SRC_SINC_FASTEST;
-// Converted in chunks, so the float copies stay small whatever the clip's length.
-constexpr long kChunkFrames = 8192;
+// About -95 dB of error at a few milliseconds per second of sound: far past what a meme needs, and
+// cheap enough to convert a whole catalogue when it loads.
+constexpr int kQuality = 3;
 
 struct StateDeleter {
-  void operator()(SRC_STATE* s) const { src_delete(s); }
+  void operator()(SpeexResamplerState* s) const { speex_resampler_destroy(s); }
 };
+using State = std::unique_ptr<SpeexResamplerState, StateDeleter>;
 
-// Feeds the clip through `state` chunk by chunk into 16-bit `pcm`; false when the converter fails.
-bool convert(SRC_STATE* state, const Clip& clip, double ratio, std::vector<int16_t>& pcm) {
-  const int channels = clip.channels();
-  const long total = long(clip.samples());
-  const long outChunk = long(std::ceil(double(kChunkFrames) * ratio)) + 64;
-  std::vector<float> in(size_t(kChunkFrames * channels));
-  std::vector<float> out(size_t(outChunk * channels));
-  pcm.reserve(size_t(std::ceil(double(total) * ratio) + 1) * size_t(channels));
-  long at = 0;
-  for (;;) {
-    const long frames = std::min(kChunkFrames, total - at);
-    src_short_to_float_array(clip.pcm() + at * channels, in.data(), int(frames * channels));
-    SRC_DATA data{};
-    data.data_in = in.data();
-    data.input_frames = frames;
-    data.data_out = out.data();
-    data.output_frames = outChunk;
-    data.end_of_input = at + frames == total;
-    data.src_ratio = ratio;
-    if (src_process(state, &data) != 0) return false;
-    const size_t made = size_t(data.output_frames_gen * channels);
-    const size_t from = pcm.size();
-    pcm.resize(from + made);
-    src_float_to_short_array(out.data(), pcm.data() + from, int(made));
-    at += data.input_frames_used;
-    // Past the last input frame the converter drains its filter over calls without new input.
-    if (data.end_of_input && data.output_frames_gen == 0) return true;
+// Runs `frames` interleaved frames from `in` through the converter, appending to `out`.
+bool feed(SpeexResamplerState* state, const int16_t* in, spx_uint32_t frames, int channels, std::vector<int16_t>& out,
+          size_t& made) {
+  while (frames > 0) {
+    spx_uint32_t used = frames;
+    spx_uint32_t room = spx_uint32_t((out.size() - made) / size_t(channels));
+    if (room == 0) return true;  // the output has its full length
+    if (speex_resampler_process_interleaved_int(state, in, &used, out.data() + made, &room) != RESAMPLER_ERR_SUCCESS)
+      return false;
+    made += size_t(room) * size_t(channels);
+    in += size_t(used) * size_t(channels);
+    frames -= used;
+    if (used == 0 && room == 0) return false;
   }
+  return true;
 }
 
 }  // namespace
 
 ClipPtr resampleClip(const ClipPtr& clip, int rate) {
   if (!clip || rate <= 0 || clip->frequency() == rate) return clip;
+  const int channels = clip->channels();
   int error = 0;
-  std::unique_ptr<SRC_STATE, StateDeleter> state(src_new(kConverter, clip->channels(), &error));
+  State state(speex_resampler_init(spx_uint32_t(channels), spx_uint32_t(clip->frequency()), spx_uint32_t(rate),
+                                   kQuality, &error));
   if (!state) return nullptr;
-  std::vector<int16_t> pcm;
-  if (!convert(state.get(), *clip, double(rate) / double(clip->frequency()), pcm) || pcm.empty()) return nullptr;
-  return Clip::fromInt16(clip->name(), clip->channels(), rate, std::move(pcm));
+  // The filter's delay is dropped at the start and flushed with silence at the end, so the output
+  // lines up with the input and lasts as long.
+  speex_resampler_skip_zeros(state.get());
+  const size_t frames = size_t(std::llround(double(clip->samples()) * rate / clip->frequency()));
+  if (frames == 0) return nullptr;
+  std::vector<int16_t> pcm(frames * size_t(channels));
+  size_t made = 0;
+  const std::vector<int16_t> silence(size_t(speex_resampler_get_input_latency(state.get()) + 1) * size_t(channels));
+  if (!feed(state.get(), clip->pcm(), spx_uint32_t(clip->samples()), channels, pcm, made) ||
+      !feed(state.get(), silence.data(), spx_uint32_t(silence.size() / size_t(channels)), channels, pcm, made))
+    return nullptr;
+  pcm.resize(made);
+  return Clip::fromInt16(clip->name(), channels, rate, std::move(pcm));
 }
 
 DecodeResult atRate(DecodeResult decoded, int rate) {

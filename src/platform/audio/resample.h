@@ -1,5 +1,5 @@
 // Sample-rate conversion of whole clips, done once when a clip is decoded so the mixer only sums.
-// libsamplerate's band-limited sinc converter keeps the error far below what linear interpolation
+// The speexdsp resampler's band-limited filter keeps the error far below what linear interpolation
 // leaves (aliases and a dulled top end). Pure functions; any thread may call them, several at once.
 #pragma once
 

@@ -46,6 +46,7 @@ ScriptResult ScriptRunner::run(std::istream& in) {
   while (std::getline(in, line)) {
     ++number;
     auto r = runLine(line, number);
+    context_.out.flush();  // whoever reads the output through a pipe sees each command's answer at once
     if (!r.ok || r.quit) return r;
   }
   return {};

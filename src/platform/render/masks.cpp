@@ -23,13 +23,16 @@ float coverage(float signedDistance) { return std::clamp(0.5f - signedDistance, 
 
 }  // namespace
 
-SDL_Surface* makeMask(const ui::Mask& mask) {
+SDL_Surface* makeMask(const ui::Mask& mask) { return makeMask(mask, SDL_Color{255, 255, 255, 255}); }
+
+SDL_Surface* makeMask(const ui::Mask& mask, SDL_Color tint) {
   if (mask.shape == ui::MaskShape::None || mask.width <= 0 || mask.height <= 0) return nullptr;
   SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, mask.width, mask.height, 32, SDL_PIXELFORMAT_ARGB8888);
   if (!s) return nullptr;
   SDL_LockSurface(s);
   float a = mask.width * 0.5f, b = mask.height * 0.5f;
   float t = static_cast<float>(mask.thickness);
+  const Uint32 rgb = Uint32(tint.r) << 16 | Uint32(tint.g) << 8 | Uint32(tint.b);
   for (int y = 0; y < mask.height; ++y) {
     auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + y * s->pitch);
     float py = y + 0.5f - b;
@@ -37,8 +40,8 @@ SDL_Surface* makeMask(const ui::Mask& mask) {
       float px = x + 0.5f - a;
       float alpha = coverage(ellipseDistance(px, py, a, b));
       if (mask.shape == ui::MaskShape::Ring) alpha *= 1.f - coverage(ellipseDistance(px, py, a - t, b - t));
-      auto value = static_cast<Uint32>(std::lround(alpha * 255.f));
-      row[x] = (value << 24) | 0x00ffffffu;
+      auto value = static_cast<Uint32>(std::lround(alpha * float(tint.a)));
+      row[x] = (value << 24) | rgb;
     }
   }
   SDL_UnlockSurface(s);

@@ -11,7 +11,7 @@ namespace mb::render {
 namespace {
 
 constexpr size_t kTextTextures = 768;
-constexpr size_t kMaskTextures = 192;
+constexpr size_t kMaskTextures = 384;  // one per shape, size and colour
 
 Uint8 channel(float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.f, 1.f) * 255.f)); }
 SDL_Color sdlColor(Color c) { return {channel(c.r), channel(c.g), channel(c.b), channel(c.a)}; }
@@ -118,7 +118,7 @@ void Painter::drawTriangles(const ui::DrawList& list, const ui::DrawCommand& c) 
     if (i + 6 <= c.indexCount && idx[i] == idx[i + 3] && idx[i + 2] == idx[i + 4]) {
       std::array<const ui::Vertex*, 4> quad{&v[idx[i]], &v[idx[i + 1]], &v[idx[i + 2]], &v[idx[i + 5]]};
       const Vec2 corners[4] = {quad[0]->position, quad[1]->position, quad[2]->position, quad[3]->position};
-      if (outside(corners, 4) || blitQuad(quad, texture, texW, texH, placeholder, flush)) {
+      if (outside(corners, 4) || blitQuad(quad, c, texture, texW, texH, placeholder, flush)) {
         i += 6;
         continue;
       }
@@ -137,8 +137,8 @@ void Painter::drawTriangles(const ui::DrawList& list, const ui::DrawCommand& c) 
   flush();
 }
 
-bool Painter::blitQuad(const std::array<const ui::Vertex*, 4>& q, SDL_Texture* texture, int texW, int texH, bool placeholder,
-                       const std::function<void()>& flush) {
+bool Painter::blitQuad(const std::array<const ui::Vertex*, 4>& q, const ui::DrawCommand& c, SDL_Texture* texture,
+                       int texW, int texH, bool placeholder, const std::function<void()>& flush) {
   for (int k = 1; k < 4; ++k)
     if (!(q[k]->color == q[0]->color)) return false;
   float x0 = q[0]->position.x, x1 = x0, y0 = q[0]->position.y, y1 = y0;
@@ -182,6 +182,13 @@ bool Painter::blitQuad(const std::array<const ui::Vertex*, 4>& q, SDL_Texture* t
   SDL_Rect src{static_cast<int>(std::lround(su)), static_cast<int>(std::lround(sv)),
                std::max(1, static_cast<int>(std::lround(std::fabs(u1 - u0) * texW))),
                std::max(1, static_cast<int>(std::lround(std::fabs(v1 - v0) * texH)))};
+  if (c.mask.shape != ui::MaskShape::None) {
+    // A mask blits pre-tinted in its colour: no modulation, which costs the software renderer most.
+    if (SDL_Texture* tinted = maskTexture(c.mask, sc)) {
+      SDL_RenderCopyExF(renderer_, tinted, &src, &dst, 0, nullptr, static_cast<SDL_RendererFlip>(flip));
+      return true;
+    }
+  }
   SDL_SetTextureColorMod(texture, sc.r, sc.g, sc.b);
   SDL_SetTextureAlphaMod(texture, sc.a);
   SDL_RenderCopyExF(renderer_, texture, &src, &dst, 0, nullptr, static_cast<SDL_RendererFlip>(flip));
@@ -237,13 +244,14 @@ SDL_Texture* Painter::pictureTexture(const ui::PictureRef& picture) {
   return t;
 }
 
-SDL_Texture* Painter::maskTexture(const ui::Mask& mask) {
-  if (auto** t = masks_.find(mask)) return *t;
-  SDL_Surface* s = makeMask(mask);
+SDL_Texture* Painter::maskTexture(const ui::Mask& mask, SDL_Color tint) {
+  const TintedMask key{mask, uint32_t(tint.r) << 24 | uint32_t(tint.g) << 16 | uint32_t(tint.b) << 8 | tint.a};
+  if (auto** t = masks_.find(key)) return *t;
+  SDL_Surface* s = makeMask(mask, tint);
   SDL_Texture* t = upload(renderer_, s, SDL_ScaleModeLinear);
   SDL_FreeSurface(s);
   if (!t) return nullptr;
-  return masks_.insert(mask, t);
+  return masks_.insert(key, t);
 }
 
 const Painter::TextTexture* Painter::textTexture(const ui::TextRun& run) {

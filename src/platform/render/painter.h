@@ -1,7 +1,9 @@
 // Painter: draws a ui::DrawList with an SDL renderer, keeping the textures it needs — pictures, shape
 // masks and text runs — in bounded caches (least recently used go first). Text textures are white
 // and keyed by content, pixel size and weight; their colour comes from colour modulation, so one
-// texture serves every colour. Main thread only; the painter must die before its renderer.
+// texture serves every colour. Masks that blit as rectangles are made in their colour instead, since
+// modulation is what costs the software renderer most. Main thread only; the painter must die before
+// its renderer.
 #pragma once
 
 #include <SDL.h>
@@ -38,10 +40,17 @@ class Painter {
     SDL_Texture* texture = nullptr;
     int width = 0, height = 0;
   };
+  // A mask in one colour; white for the ones vertex colours modulate.
+  struct TintedMask {
+    ui::Mask mask;
+    uint32_t rgba = 0xffffffffu;
+    friend bool operator==(const TintedMask&, const TintedMask&) = default;
+  };
   struct MaskHash {
-    size_t operator()(const ui::Mask& m) const {
+    size_t operator()(const TintedMask& t) const {
+      const ui::Mask& m = t.mask;
       return (size_t(m.shape) * 73856093u) ^ (size_t(m.width) * 19349663u) ^ (size_t(m.height) * 83492791u) ^
-             size_t(m.thickness);
+             size_t(m.thickness) ^ (size_t(t.rgba) * 2654435761u);
     }
   };
   struct PictureTexture {
@@ -55,10 +64,10 @@ class Painter {
   void drawTriangles(const ui::DrawList& list, const ui::DrawCommand& c);
   void drawText(const ui::DrawCommand& c);
   // Draws a quad as a rectangle blit when it is one; false leaves it to the triangles.
-  bool blitQuad(const std::array<const ui::Vertex*, 4>& q, SDL_Texture* texture, int texW, int texH, bool placeholder,
-                const std::function<void()>& flush);
+  bool blitQuad(const std::array<const ui::Vertex*, 4>& q, const ui::DrawCommand& c, SDL_Texture* texture, int texW,
+                int texH, bool placeholder, const std::function<void()>& flush);
   SDL_Texture* pictureTexture(const ui::PictureRef& picture);
-  SDL_Texture* maskTexture(const ui::Mask& mask);
+  SDL_Texture* maskTexture(const ui::Mask& mask, SDL_Color tint = {255, 255, 255, 255});
   const TextTexture* textTexture(const ui::TextRun& run);
   void dropDeadPictures();
 
@@ -67,7 +76,7 @@ class Painter {
   bool clipEmpty_ = false;
   PixelBox scissor_;
   LruCache<std::string, TextTexture> text_;
-  LruCache<ui::Mask, SDL_Texture*, MaskHash> masks_;
+  LruCache<TintedMask, SDL_Texture*, MaskHash> masks_;
   std::unordered_map<uint64_t, PictureTexture> pictures_;
   std::vector<SDL_Vertex> vertices_;
   std::vector<int> indices_;

@@ -47,9 +47,9 @@ class SoundboardScreen : public engine::Component {
   }
 };
 
-// Keeps the current page's number in view when the row is longer than the pager: the row scrolls in
-// step with the page, first page at the left edge, last at the right. Between page changes the user may
-// drag the row freely.
+// Keeps the current page's number in view when the row is longer than the pager: the row scrolls to
+// centre it, so its neighbours show whole on both sides, and stops at the row's ends. Between page
+// changes the user may drag the row freely.
 class PageRowFollower : public engine::Component {
  public:
   SwipeController* pager = nullptr;
@@ -63,8 +63,13 @@ class PageRowFollower : public engine::Component {
     shownPage_ = pager->curPage;
     const float needed = static_cast<float>(count) * (kPageButton + kPageSpacing) - kPageSpacing;
     scroll->content()->rect().size.x = std::max(kPageRowWidth, needed);
-    const float along = count > 1 ? static_cast<float>(shownPage_ - 1) / static_cast<float>(count - 1) : 0.f;
-    scroll->setNormalizedPosition({along, 0});
+    const float travel = needed - kPageRowWidth;
+    if (travel <= 0) {
+      scroll->setNormalizedPosition({0, 0});
+      return;
+    }
+    const float centre = static_cast<float>(shownPage_ - 1) * (kPageButton + kPageSpacing) + kPageButton / 2;
+    scroll->setNormalizedPosition({std::clamp(centre - kPageRowWidth / 2, 0.f, travel) / travel, 0});
   }
 
  private:
