@@ -3,21 +3,17 @@
 #include <gtest/gtest.h>
 
 #include <httplib.h>
-#include <netinet/in.h>
 #include <signal.h>
-#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
 #include <fstream>
 #include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "content_server.h"
@@ -111,86 +107,6 @@ TEST_F(ContentServerTest, HeadGivesTheLengthWithoutABody) {
   EXPECT_EQ(res->get_header_value("Content-Length"), std::to_string(kSound.size()));
   EXPECT_TRUE(res->body.empty());
   EXPECT_TRUE(log_.waitFor("HEAD /sounds/boing.mp3 200 0"));
-}
-
-struct RangeCase {
-  const char* range;
-  int status;
-  const char* contentRange;
-  size_t from, length;  // of kSound, for a 206
-};
-
-class ByteRange : public ContentServerTest, public ::testing::WithParamInterface<RangeCase> {};
-
-TEST_P(ByteRange, IsAnsweredWithItsBytesOrRefused) {
-  const RangeCase& c = GetParam();
-  auto res = client_->Get("/sounds/boing.mp3", {{"Range", c.range}});
-  ASSERT_TRUE(res);
-  EXPECT_EQ(res->status, c.status);
-  EXPECT_EQ(res->get_header_value("Content-Range"), c.contentRange);
-  if (c.status == 206) {
-    EXPECT_EQ(res->body, kSound.substr(c.from, c.length));
-  } else {
-    EXPECT_LT(res->body.size(), 100u);
-  }
-}
-
-std::string manyRanges() {
-  std::string header = "bytes=0-";
-  while (header.size() < 8000) header += ",0-";
-  return header;
-}
-const std::string kManyRanges = manyRanges();
-
-INSTANTIATE_TEST_SUITE_P(Ranges, ByteRange,
-                         ::testing::Values(RangeCase{"bytes=10-19", 206, "bytes 10-19/3000", 10, 10},
-                                           RangeCase{"bytes=2990-", 206, "bytes 2990-2999/3000", 2990, 10},
-                                           RangeCase{"bytes=-5", 206, "bytes 2995-2999/3000", 2995, 5},
-                                           RangeCase{"bytes=0-99999", 206, "bytes 0-2999/3000", 0, 3000},
-                                           RangeCase{"bytes=3000-", 416, "bytes */3000", 0, 0},
-                                           RangeCase{"bytes=0-1,5-6", 416, "bytes */3000", 0, 0},
-                                           RangeCase{kManyRanges.c_str(), 416, "bytes */3000", 0, 0}));
-
-// Clients that open a connection and send their request head a byte at a time, or nothing at all.
-TEST(ContentServerLimits, SlowClientsAreCutOffAndCannotCrowdOutOthers) {
-  mb::testing::TempDir dir;
-  writeFile(dir / "config.json", "{}");
-  auto root = ContentRoot::open(dir.path());
-  ASSERT_TRUE(root);
-  ServerConfig config;
-  config.port = 0;
-  config.log = [](std::string_view) {};
-  config.limits = {.threads = 4, .maxConnections = 8, .headTimeout = std::chrono::milliseconds(500)};
-  ContentServer server(std::move(*root), config);
-  ASSERT_TRUE(server.start());
-
-  std::vector<int> slow;
-  for (int i = 0; i < 20; ++i) {
-    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(uint16_t(server.port()));
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ASSERT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-    ASSERT_EQ(::send(fd, "G", 1, 0), 1);
-    slow.push_back(fd);
-  }
-  const auto start = std::chrono::steady_clock::now();
-  httplib::Client client("127.0.0.1", server.port());
-  client.set_read_timeout(10, 0);
-  auto res = client.Get("/config.json");
-  const auto waited = std::chrono::steady_clock::now() - start;
-  ASSERT_TRUE(res);
-  EXPECT_EQ(res->status, 200);
-  EXPECT_LT(waited, std::chrono::seconds(5));
-  // Every slow connection has been closed by the server by now: reading gives end-of-file or a reset.
-  std::this_thread::sleep_for(std::chrono::milliseconds(700));
-  for (int fd : slow) {
-    char byte = 0;
-    const ssize_t n = ::recv(fd, &byte, 1, MSG_DONTWAIT);
-    EXPECT_TRUE(n == 0 || (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK)) << "still open";
-    ::close(fd);
-  }
 }
 
 class EscapingPath : public ContentServerTest, public ::testing::WithParamInterface<const char*> {};

@@ -1,6 +1,4 @@
-// The content server: GET and HEAD of the files of one ContentRoot, on a loopback address. One byte range
-// per request is answered with 206; several, or one past the end, with 416. Slow and numerous clients are
-// bounded by the ConnectionLimits.
+// The content server: GET and HEAD of the files of one ContentRoot, on a loopback address.
 //
 // Threading: start() binds on the calling thread and runs the accept loop on a thread of its own; requests
 // are answered on cpp-httplib's worker threads. The root is immutable and the log sink is called under a
@@ -15,8 +13,11 @@
 #include <string_view>
 #include <thread>
 
-#include "connection_guard.h"
 #include "content_root.h"
+
+namespace httplib {
+class Server;
+}
 
 namespace mb::content {
 
@@ -25,7 +26,6 @@ struct ServerConfig {
   int port = 8787;  // 0 picks a free port
   // Receives one line per request: method, path, status, body bytes sent. Defaults to stderr.
   std::function<void(std::string_view line)> log;
-  ConnectionLimits limits;
 };
 
 class ContentServer {
@@ -47,7 +47,6 @@ class ContentServer {
 
   ContentRoot root_;
   ServerConfig config_;
-  ConnectionGuard guard_;  // outlives http_, whose task queue reports to it
   std::unique_ptr<httplib::Server> http_;
   std::thread loop_;
   std::atomic<bool> loop_finished_{false};
