@@ -15,7 +15,9 @@ const char* usage() {
          "  --screenshot FILE     write a PNG of the last frame when the run ends\n"
          "  --frame-step SECONDS  headless frame step (default 1/60)\n"
          "  --audio sdl|null      sound device (default sdl)\n"
-         "  --set KEY=VALUE       override a deployment setting (for example content_base_url)\n";
+         "  --set KEY=VALUE       override a deployment setting (for example content_base_url)\n"
+         "  --post-reminder ID    post a scheduled reminder now and exit (what its systemd timer runs)\n"
+         "  --remove-reminders    remove every scheduled reminder, its systemd units and the schedule, and exit\n";
 }
 
 std::optional<Options> parseOptions(int argc, char** argv, std::string& error) {
@@ -59,6 +61,14 @@ std::optional<Options> parseOptions(int argc, char** argv, std::string& error) {
       auto eq = v.find('=');
       if (eq == std::string::npos || eq == 0) return error = "--set expects KEY=VALUE", std::nullopt;
       o.settings.emplace_back(v.substr(0, eq), v.substr(eq + 1));
+    } else if (arg == "--post-reminder") {
+      if (!value(v)) return std::nullopt;
+      char* end = nullptr;
+      long id = std::strtol(v.c_str(), &end, 10);
+      if (*end || id <= 0 || id > 1000000) return error = "bad --post-reminder: " + v, std::nullopt;
+      o.postReminder = static_cast<int>(id);
+    } else if (arg == "--remove-reminders") {
+      o.removeReminders = true;
     } else {
       error = "unknown option: " + std::string(arg);
       return std::nullopt;

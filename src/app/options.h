@@ -18,6 +18,8 @@ struct Options {
   double frameStep = 1.0 / 60;
   std::string audio = "sdl";  // "sdl" or "null"; headless always uses null
   std::vector<std::pair<std::string, std::string>> settings;  // --set key=value
+  int postReminder = 0;          // --post-reminder ID: post that reminder and exit (run by its timer)
+  bool removeReminders = false;  // --remove-reminders: remove every scheduled reminder and exit
   bool help = false;
 };
 

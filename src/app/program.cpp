@@ -1,5 +1,6 @@
 #include "app/program.h"
 
+#include <csignal>
 #include <fstream>
 #include <iostream>
 #include <memory>
@@ -16,7 +17,11 @@
 #include "platform/engine/engine.h"
 #include "platform/net/http_client.h"
 #include "platform/net/reachability.h"
+#include "platform/os/desktop/desktop_notifications.h"
+#include "platform/os/notifications.h"
+#include "platform/os/null/logged_notifications.h"
 #include "platform/os/os.h"
+#include "platform/sdk/consent/desktop_consent.h"
 #include "platform/store/files.h"
 #include "platform/store/log.h"
 #include "platform/store/prefs.h"
@@ -27,6 +32,7 @@
 #include "platform/ui/input.h"
 #include "playback/sound_output.h"
 #include "playback/sound_services.h"
+#include "scenes/popups/consent_form.h"
 #include "storage/loudness_cache.h"
 
 namespace mb::app {
@@ -34,6 +40,27 @@ namespace mb::app {
 namespace {
 
 constexpr const char* kPrefsFile = "prefs.db";
+
+// SIGTERM (also what ends the programs of a closing session) and SIGHUP quit the app the normal way, so
+// its components see the quit and the reminders get scheduled.
+volatile std::sig_atomic_t g_stopSignal = 0;
+
+void onStopSignal(int) { g_stopSignal = 1; }
+
+void catchStopSignals() {
+  struct sigaction action{};
+  action.sa_handler = onStopSignal;
+  sigemptyset(&action.sa_mask);
+  sigaction(SIGTERM, &action, nullptr);
+  sigaction(SIGHUP, &action, nullptr);
+}
+
+// The command-line jobs that run instead of the app; none when the app should start.
+std::optional<int> runReminderCommand(const Options& options) {
+  if (options.removeReminders) return os::removeReminders();
+  if (options.postReminder > 0) return os::postReminder(options.postReminder, engine::DeviceClock{}.now(0));
+  return std::nullopt;
+}
 
 bool openDataDir(const Options& options) {
   if (!options.dataDir.empty()) store::files::setDataDir(options.dataDir);
@@ -104,6 +131,7 @@ struct Loop {
 
   // The wait ends early when input arrives, so it is read, and a press plays, before the frame draws.
   void frame() {
+    if (g_stopSignal) engine.quit();
     const double seconds = display.realtime() ? display.elapsedSinceLastFrame() : step;
     display.pumpEvents(input, engine);
     engine.frame(seconds);
@@ -165,11 +193,20 @@ int runScript(const Options& options, Loop& loop) {
 
 int run(const Options& options) {
   if (!openDataDir(options)) return 1;
+  if (auto status = runReminderCommand(options)) {
+    log::closeFile();
+    return *status;
+  }
+  catchStopSignals();
   log::info(std::string("memeboard ") + MEMEBOARD_VERSION + " starting, data in " + store::files::dataDir().string());
   loadSettings(options);
   removeTempsLeftByAKill();
   store::setWriteFailureReporter(ReportUnsavedData);
   store::setPrefs(std::make_unique<store::Prefs>(store::Prefs::open(store::files::dataPath(kPrefsFile))));
+  // Headless runs schedule nothing outside the process; their log shows what would have been.
+  os::LoggedNotifications loggedReminders;
+  os::DesktopNotifications desktopReminders;
+  os::setNotifications(options.headless ? static_cast<os::NotificationScheduler*>(&loggedReminders) : &desktopReminders);
 
   // Declared so they die in the right order: the HTTP client first (its queued completions then do
   // nothing), then the engine and its components, then the sound settings (the virtual microphone goes),
@@ -203,6 +240,15 @@ int run(const Options& options) {
   display->setVisibilityListener([&sdkBackends](bool visible) { sdkBackends.windowVisible(visible); });
   Loop loop{engine, *display, input, audio, options.frameStep};
 
+  // The consent form is drawn in the app's own UI, over whichever scene is up.
+  sdk::consent::DesktopConsentConfig consentConfig;
+  consentConfig.region = store::settings().get("consent_region", "auto");
+  consentConfig.presenter = [&engine](std::function<void(sdk::consent::Decision)> chosen) {
+    scenes::showConsentForm(engine, std::move(chosen));
+  };
+  sdk::consent::DesktopConsent consent(consentConfig);
+  sdk::consent::setModule(&consent);
+
   registerScenes(engine);
   engine.loadScene(options.demo == "ui" ? kGallerySceneName : kFirstSceneName);
 
@@ -224,6 +270,8 @@ int run(const Options& options) {
   engine.quit();
   store::prefs().save();
   store::setWriteFailureReporter({});
+  os::setNotifications(nullptr);
+  sdk::consent::setModule(nullptr);
   soundServices() = {};
   log::info("memeboard stopped");
   log::closeFile();

@@ -2,9 +2,11 @@
 
 #include "localization/localization_text.h"
 #include "platform/os/os.h"
+#include "platform/sdk/consent/consent.h"
 #include "platform/store/log.h"
 #include "platform/store/prefs.h"
 #include "playback/btn_sound_effect.h"
+#include "services/game_notification_manager.h"
 #include "startup/pref_keys.h"
 #include "storage/popup_banners.h"
 
@@ -20,6 +22,8 @@ void playClick() {
 
 void SettingManager::start() {
   UpdateButtonUI(SfxBtn, isSfxOn);
+  UpdateButtonUI(ReminderBtn, GameNotificationManager::RemindersEnabled());
+  UpdatePrivacyUI();
   vibrationAvailable = os::canVibrate();
   if (!vibrationAvailable) showUnavailable(ShakeBtn);
 }
@@ -65,6 +69,38 @@ void SettingManager::ToggleVibration() {
     log::error("bật");
     UpdateButtonUI(ShakeBtn, true);
   }
+}
+
+void SettingManager::ToggleReminders() {
+  const bool on = !GameNotificationManager::RemindersEnabled();
+  GameNotificationManager::SetRemindersEnabled(on);
+  UpdateButtonUI(ReminderBtn, on);
+  playClick();
+}
+
+void SettingManager::OnPrivacyBtnClick() {
+  playClick();
+  auto alive = std::make_shared<bool>(true);
+  privacyFormOpen_ = alive;
+  sdk::consent::module().showPrivacyOptionsForm([this, alive](std::optional<sdk::consent::FormError> error) {
+    if (error) log::error("ShowFormConsent: " + error->message);
+    if (*alive) UpdatePrivacyUI();
+  });
+}
+
+void SettingManager::UpdatePrivacyUI() {
+  if (!PrivacyBtn) return;
+  auto* caption = PrivacyBtn->object().getInChildren<LocalizationText>(true);
+  if (!caption) return;
+  switch (sdk::consent::module().decision()) {
+    case sdk::consent::Decision::Consented: caption->setKey("privacy_consented"); break;
+    case sdk::consent::Decision::Refused: caption->setKey("privacy_refused"); break;
+    case sdk::consent::Decision::None: caption->setKey("privacy_unknown"); break;
+  }
+}
+
+void SettingManager::onDestroy() {
+  if (privacyFormOpen_) *privacyFormOpen_ = false;
 }
 
 void SettingManager::hideSetting() {

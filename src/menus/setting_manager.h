@@ -1,10 +1,15 @@
-// SettingManager: the settings popup of the main scene, with the sound-effects and vibration switches.
-// Sound effects are on at every start (kept in memory only) and mute the interface sounds' source when
-// off; vibration is stored under "IsVibrateEnable" (1 on, the default; 0 off). Where there is nothing to
-// vibrate (the desktop) the vibration switch shows as unavailable and ignores taps, rather than being a
-// switch that does nothing. The hub opens the popup; hideSetting closes it and restores the banners.
+// SettingManager: the settings popup of the main scene, with the sound-effects, vibration and reminders
+// switches and the privacy entry. Sound effects are on at every start (kept in memory only) and mute the
+// interface sounds' source when off; vibration is stored under "IsVibrateEnable" (1 on, the default; 0 off);
+// reminders under "IsReminderEnable" (off removes what is scheduled). Where there is nothing to vibrate
+// (the desktop) the vibration switch shows as unavailable and ignores taps, rather than being a switch
+// that does nothing. The privacy entry shows the consent
+// choice and opens the consent form to change it. The hub opens the popup; hideSetting closes it and
+// restores the banners.
 // Main thread only.
 #pragma once
+
+#include <memory>
 
 #include "platform/engine/component.h"
 #include "platform/ui/button.h"
@@ -17,6 +22,8 @@ class SettingManager : public engine::Component {
  public:
   ui::Button* SfxBtn = nullptr;
   ui::Button* ShakeBtn = nullptr;
+  ui::Button* ReminderBtn = nullptr;
+  ui::Button* PrivacyBtn = nullptr;
   AudioSource* source = nullptr;
   ui::PictureRef defaultToggle, selectToggle;
   // Tints that go with the two pictures, so a switch reads without artwork.
@@ -30,16 +37,22 @@ class SettingManager : public engine::Component {
   void UpdateButtonUI(ui::Button* button, bool isActive) const;
   void toggleSfx();
   void ToggleVibration();
+  void ToggleReminders();
+  void OnPrivacyBtnClick();
+  // The privacy entry's caption: consented, not consented or not chosen.
+  void UpdatePrivacyUI();
   void showSetting() {}
   void hideSetting();
 
  protected:
-  // Shows the sound-effects switch as it is; the vibration switch keeps its authored look until tapped,
-  // or shows as unavailable.
+  void onDestroy() override;
+  // Shows the sound-effects, reminders and privacy entries as they are; the vibration switch keeps its
+  // authored look until tapped, or shows as unavailable.
   void start() override;
 
  private:
   void showUnavailable(ui::Button* button) const;
+  std::shared_ptr<bool> privacyFormOpen_;  // false once this popup is gone: the form may outlive it
 };
 
 }  // namespace mb

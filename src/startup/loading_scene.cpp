@@ -23,6 +23,7 @@ void LoadingScene::awake() {
     engine().destroy(*this);
   else
     Instance = this;
+  GameNotificationManager::Instance();  // lives on, so whichever scene the app quits from, it schedules
   GameNotificationManager::CancelAllNotifications();
 }
 
@@ -144,8 +145,6 @@ void LoadingScene::ActiveSceneMain() {
   AppOpenAdManager::Instance().ShowAppOpenAd_OnlyFirtGame();
   AdvertisementManager::Instance().IsShowIdleAds(true);
 }
-
-void LoadingScene::onQuit() { GameNotificationManager::Instance().Initialize(); }
 
 bool LoadingScene::FirstGame() { return store::prefs().getInt(FIRSTGAME, 0) == 0; }
 

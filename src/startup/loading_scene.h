@@ -7,8 +7,8 @@
 //   tutorial    first start only, after the picker's next button
 //   activating  the main scene may replace the loading scene (ActiveSceneMain)
 // The scene's layout (bar, label, popups, decorations) is authored in scenes/loading and handed in
-// through the fields below. When the app quits while this component exists, it has the reminders
-// scheduled. Main thread only.
+// through the fields below. It brings up the reminders' manager, which schedules them when the app quits.
+// Main thread only.
 #pragma once
 
 #include <memory>
@@ -67,7 +67,6 @@ class LoadingScene : public engine::Component {
   void awake() override;
   void start() override;
   void update() override;
-  void onQuit() override;
   void onDestroy() override;
 
  private:

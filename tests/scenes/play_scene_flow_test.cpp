@@ -12,6 +12,8 @@
 #include "platform/audio/decode.h"
 #include "platform/audio/system.h"
 #include "platform/engine/runtime.h"
+#include "platform/os/fake/scripted_notifications.h"
+#include "platform/os/notifications.h"
 #include "platform/os/os.h"
 #include "platform/store/prefs.h"
 #include "platform/store/resources.h"
@@ -24,6 +26,7 @@
 #include "soundboard/meme_grid_gen.h"
 #include "startup/app_environment.h"
 #include "startup/app_version.h"
+#include "startup/loading_scene.h"
 #include "startup/main_use_info.h"
 #include "support/testing.h"
 
@@ -139,6 +142,20 @@ TEST_F(PlaySceneFlow, ReturningUserPlaysAMemeAndSavesItForCoins) {
   EXPECT_TRUE(active("**/PopupToast"));
   EXPECT_FALSE(active("**/PopupSave"));
   EXPECT_TRUE(meme.savedSound);
+}
+
+// The loading scene is long gone when the app quits from the soundboard: the reminders' own manager
+// schedules them.
+TEST_F(PlaySceneFlow, AQuitFromTheSoundboardSchedulesTheSixReminders) {
+  os::ScriptedNotifications reminders;
+  os::setNotifications(&reminders);
+  startAsReturningUser();
+  ASSERT_EQ(engine->activeSceneName(), "PlayScene");
+  EXPECT_EQ(LoadingScene::Instance, nullptr);
+  EXPECT_TRUE(reminders.scheduled.empty()) << "the start cancelled what an earlier quit scheduled";
+  engine->quit();
+  EXPECT_EQ(reminders.scheduled.size(), 6u);
+  os::setNotifications(nullptr);
 }
 
 }  // namespace

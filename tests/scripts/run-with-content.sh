@@ -16,7 +16,7 @@ base="http://127.0.0.1:${line##*:}"
 for script in "$@"; do
   "$app" --headless --data-dir "$dir/data" --download-dir "$dir/Downloads" --script "$script" \
     --set "remote_config_url=$base/config.json" --set "houseads_url=$base/houseads/" \
-    --set "content_base_url=$base/sounds/" 2> "$dir/stderr" > /dev/null
+    --set "content_base_url=$base/sounds/" --set consent_region=other 2> "$dir/stderr" > /dev/null
   status=$?
   [ $status -eq 0 ] || { echo "$script:" >&2; cat "$dir/stderr" >&2; exit $status; }
 done

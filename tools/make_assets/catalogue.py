@@ -35,6 +35,8 @@ SETTINGS = {
     "attribution_app_token": "mb0a1b2c3d4e",
     "ad_test_device_ids": "0123456789abcdef0123456789abcdef,fedcba9876543210fedcba9876543210",
     "consent_test_device_hashed_ids": "a1b2c3d4e5f60718293a4b5c6d7e8f90,0f9e8d7c6b5a49382716f5e4d3c2b1a0",
+    # Where consent is asked: "auto" (the locale's territory), "EEA", "other" or a two-letter country code.
+    "consent_region": "auto",
     "support_email": "support@memeboard.example",
     "policy_page_url": "https://memeboard.example/privacy",
     "cross_promo_package_ids": "com.memeboard.drumpad,com.memeboard.prankhorn,com.memeboard.ringtones",

@@ -198,3 +198,14 @@ def write_house_ad_index(folder):
     path = folder / "index.json"
     path.write_text(json.dumps(index, indent=4) + "\n", encoding="utf-8")
     return path
+
+
+def app_icon(fonts, target):
+    """The app's icon (the "large_icon" of reminders): a speaker-and-notes glyph on the app's gradient."""
+    glyph = "♫"
+    command = ["convert", "-size", "%dx%d" % (SIZE, SIZE), "-define", "gradient:angle=135",
+               "gradient:#7f00ff-#ff6a00", "-fill", "rgba(0,0,0,0.25)", "-draw", "circle 128,128 128,16",
+               "-gravity", "center", "-font", fonts.for_glyph(glyph), "-pointsize", "170", "-fill", "white",
+               "-annotate", "+0-12", glyph] + PNG_OUT + ["PNG8:" + str(target)]
+    subprocess.run(command, check=True)
+    return target

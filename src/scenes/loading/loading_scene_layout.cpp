@@ -1,6 +1,7 @@
 #include "scenes/loading/loading_scene_layout.h"
 
 #include "ads/app_native_overlay_ad_manager.h"
+#include "ads/gdpr_consent_manager.h"
 #include "localization/game_start_controller.h"
 #include "platform/store/resources.h"
 #include "platform/tween/tweens.h"
@@ -66,6 +67,8 @@ void buildLoadingScene(engine::Engine& e) {
   e.create("GameStartController").add<GameStartController>();
   e.create("RemoteConfig").add<RemoteConfig>();
   e.create("AppNativeOverlayAdManager").add<AppNativeOverlayAdManager>();
+  // The consent flow of each start; its form, where one is needed, comes up over the loading screen.
+  e.create("GDPRConsentManager").add<GDPRConsentManager>();
 
   auto& canvas = e.create("LoadingCanvas");
   canvas.add<ui::Canvas>();

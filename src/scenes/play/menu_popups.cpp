@@ -86,6 +86,16 @@ ui::Button& switchRow(engine::SceneObject& body, const char* name, float y, cons
   return pill.button;
 }
 
+// One entry row of the settings popup: its caption and a wide button naming the current choice.
+ui::Button& entryRow(engine::SceneObject& body, const char* name, float y, const char* key, const char* stateKey) {
+  engine::SceneObject& row = node(body, std::string(name) + "Row", {820, 140}, {0, y});
+  localized(label(row, "Caption", {380, 120}, {-210, 0}, {52, theme::ink, true, ui::Alignment::Left})).setKey(key);
+  ButtonParts entry = button(row, name, {400, 100}, {200, 0}, theme::chip, {40, theme::ink, true}, 50);
+  entry.caption.object().setName("State");
+  localized(entry.caption).setKey(stateKey);
+  return entry.button;
+}
+
 }  // namespace
 
 PopupNotification& buildNotice(engine::SceneObject& layer) {
@@ -167,16 +177,21 @@ PopupOutOfCoin& buildPopupOutOfCoin(engine::SceneObject& layer) {
 }
 
 // The rows of the settings popup, top to bottom. A new switch is one more line here: its name (the
-// button's), its caption's key, the field it fills and its handler.
+// button's), its caption's key, the field it fills and its handler. A row with a state key is an entry
+// (a wide button naming the current choice) rather than an on/off switch.
 struct SettingRow {
   const char* name;
   const char* key;
   ui::Button* SettingManager::*field;
   void (SettingManager::*onClick)();
+  const char* stateKey = nullptr;
 };
 constexpr SettingRow kSettingRows[] = {
     {"SfxBtn", "settings_sound_effects", &SettingManager::SfxBtn, &SettingManager::toggleSfx},
     {"ShakeBtn", "settings_vibration", &SettingManager::ShakeBtn, &SettingManager::ToggleVibration},
+    {"ReminderBtn", "settings_reminders", &SettingManager::ReminderBtn, &SettingManager::ToggleReminders},
+    {"PrivacyBtn", "settings_privacy", &SettingManager::PrivacyBtn, &SettingManager::OnPrivacyBtnClick,
+     "privacy_unknown"},
 };
 
 SettingManager& buildPopupSetting(engine::SceneObject& layer) {
@@ -191,7 +206,8 @@ SettingManager& buildPopupSetting(engine::SceneObject& layer) {
   localized(label(body, "Title", {840, 120}, {0, height / 2 - 110}, titleStyle())).setKey("settings_title");
   float y = height / 2 - 220 - kRowHeight / 2 + 20;
   for (const SettingRow& row : kSettingRows) {
-    ui::Button& button = switchRow(body, row.name, y, row.key);
+    ui::Button& button =
+        row.stateKey ? entryRow(body, row.name, y, row.key, row.stateKey) : switchRow(body, row.name, y, row.key);
     settings.*row.field = &button;
     button.addClickListener([&settings, onClick = row.onClick] { (settings.*onClick)(); });
     y -= kRowHeight;
