@@ -6,6 +6,8 @@
 
 #include "platform/engine/runtime.h"
 #include "platform/os/fake/scripted_notifications.h"
+#include "platform/os/phone/phone_notifications.h"
+#include "platform/os/phone/scripted_bridge.h"
 #include "platform/store/prefs.h"
 #include "scenes/loading/loading_scene_layout.h"
 #include "services/game_notification_manager.h"
@@ -196,6 +198,27 @@ TEST_F(Reminders, TheSwitchOffRemovesWhatIsScheduledAndSchedulesNothing) {
   GameNotificationManager::SetRemindersEnabled(true);
   manager().Initialize();
   EXPECT_EQ(scheduler.scheduled.size(), 6u);
+}
+
+TEST_F(Reminders, OnThePhoneTheyGoToTheNotificationCenterThroughTheBridge) {
+  os::ScriptedPhoneBridge phone;
+  phone.notificationCenter.permissionStatus = os::NotificationPermission::Denied;
+  phone.notificationCenter.pendingReads = 2;
+  os::PhoneNotifications center(phone);
+  os::setNotifications(&center);
+  manager();
+  frames(5);
+  EXPECT_EQ(phone.notificationCenter.requests, 1) << "the permission is asked through the bridge";
+  EXPECT_EQ(phone.notificationCenter.permissionStatus, os::NotificationPermission::Allowed);
+  quitAt("2026-12-23T08:59:00");
+  EXPECT_TRUE(scheduler.calls.empty()) << "nothing reaches the desktop's scheduler";
+  EXPECT_THAT(phone.notificationCenter.calls, ElementsAre("request", "channel", "cancel-displayed", "cancel-scheduled",
+                                                          "send", "send", "send", "send", "send", "send"));
+  ASSERT_EQ(phone.notificationCenter.scheduled.size(), 6u);
+  EXPECT_EQ(phone.notificationCenter.channels.at(0).id, "channel_id");
+  EXPECT_EQ(phone.notificationCenter.scheduled[0].notification.fireTime, at("2026-12-23T09:00:00"));
+  world.reset();
+  os::setNotifications(&scheduler);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/sdk/consent/scripted_consent.h"
 #include "platform/sdk/jsonl/jsonl_sinks.h"
 #include "support/testing.h"
 
@@ -68,6 +69,49 @@ TEST(EventLog, NeverHoldsSecrets) {
   EXPECT_EQ(text.find("hunter2"), std::string::npos);
   EXPECT_NE(text.find("\"ad_unit_id\":\"u1\""), std::string::npos);
   EXPECT_NE(text.find("[redacted]"), std::string::npos);
+}
+
+// Until the user's consent is known, and where it is refused, no id is made and none is written.
+TEST(EventLog, AnInstallIdOnlyWherePersonalDataIsAllowed) {
+  struct Case {
+    consent::ConsentStatus status;
+    consent::Decision decision;
+    bool withId;
+  } cases[] = {
+      {consent::ConsentStatus::Unknown, consent::Decision::None, false},
+      {consent::ConsentStatus::Required, consent::Decision::None, false},
+      {consent::ConsentStatus::Obtained, consent::Decision::Refused, false},
+      {consent::ConsentStatus::NotRequired, consent::Decision::None, true},
+      {consent::ConsentStatus::Obtained, consent::Decision::Consented, true},
+  };
+  consent::ScriptedConsent module;
+  consent::setModule(&module);
+  for (const Case& c : cases) {
+    mb::testing::TempDir dir;
+    module.statusNow = c.status;
+    module.decisionNow = c.decision;
+    JsonlAnalytics analytics(dir.path());
+    JsonlAttribution attribution(dir.path());
+    analytics.logEvent("ad_impression", {{"value", 0.004}});
+    attribution.trackAdRevenue({"applovin_max_sdk", 0.01, "USD", {}, {}, {}, {}});
+    auto events = readLines(dir / "analytics.jsonl");
+    auto revenue = readLines(dir / "attribution.jsonl");
+    ASSERT_EQ(events.size(), 1u);
+    ASSERT_EQ(revenue.size(), 1u);
+    EXPECT_EQ(events[0].has("install_id"), c.withId) << consent::toString(c.status);
+    EXPECT_EQ(revenue[0].has("install_id"), c.withId) << consent::toString(c.status);
+    EXPECT_EQ(std::filesystem::exists(dir / kInstallIdFile), c.withId) << consent::toString(c.status);
+    EXPECT_EQ(events[0].getString("event"), "ad_impression") << "what is not personal is kept";
+    EXPECT_DOUBLE_EQ(revenue[0].getDouble("revenue"), 0.01);
+    if (!c.withId) continue;
+    const std::string id = events[0].getString("install_id");
+    EXPECT_EQ(id.size(), 32u);
+    EXPECT_EQ(revenue[0].getString("install_id"), id) << "one id for the install";
+    JsonlAnalytics nextRun(dir.path());
+    nextRun.logEvent("again", {});
+    EXPECT_EQ(readLines(dir / "analytics.jsonl").back().getString("install_id"), id) << "kept across runs";
+  }
+  consent::setModule(nullptr);
 }
 
 }  // namespace

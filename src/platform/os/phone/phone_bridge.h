@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/os/notifications.h"
 #include "platform/os/share.h"
 #include "platform/store/result.h"
 
@@ -73,6 +74,15 @@ class PhoneBridge {
   virtual store::Result<std::string> insertAudioFile(const AudioEntry& entry) = 0;
   // RingtoneManager.setActualDefaultRingtoneUri(activity, type, Uri.parse(uri)); an error when it throws.
   virtual store::Status setActualDefaultRingtoneUri(int type, std::string_view uri) = 0;
+
+  // AndroidNotificationCenter: the permission to post (a request is polled until it is answered), channels,
+  // cancelling, and SendNotification, which returns the new notification's id.
+  virtual NotificationPermission notificationPermission() = 0;
+  virtual std::shared_ptr<PermissionRequest> requestNotificationPermission() = 0;
+  virtual void registerNotificationChannel(const NotificationChannel& channel) = 0;
+  virtual void cancelAllDisplayedNotifications() = 0;
+  virtual void cancelAllScheduledNotifications() = 0;
+  virtual int sendNotification(const Notification& notification, const std::string& channelId) = 0;
 };
 
 }  // namespace mb::os

@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/os/fake/scripted_notifications.h"
 #include "platform/os/phone/phone_bridge.h"
 
 namespace mb::os {
@@ -30,6 +31,7 @@ class ScriptedPhoneBridge : public PhoneBridge {
   bool canWriteSettings = false;
   std::string mediaStoreUri = "content://media/external/audio/media/42";  // empty: the helper returns nothing
   std::optional<std::string> defaultSoundFailure;                        // set: setting a default throws this
+  ScriptedNotifications notificationCenter;  // scripts and records the notification calls
 
   // Record.
   std::vector<Intent> activityStarts;   // every attempt, taken or not
@@ -52,6 +54,18 @@ class ScriptedPhoneBridge : public PhoneBridge {
   store::Result<bool> canWriteSystemSettings() override { return canWriteSettings; }
   store::Result<std::string> insertAudioFile(const AudioEntry& entry) override;
   store::Status setActualDefaultRingtoneUri(int type, std::string_view uri) override;
+  NotificationPermission notificationPermission() override { return notificationCenter.permission(); }
+  std::shared_ptr<PermissionRequest> requestNotificationPermission() override {
+    return notificationCenter.requestPermission();
+  }
+  void registerNotificationChannel(const NotificationChannel& channel) override {
+    notificationCenter.registerChannel(channel);
+  }
+  void cancelAllDisplayedNotifications() override { notificationCenter.cancelAllDisplayed(); }
+  void cancelAllScheduledNotifications() override { notificationCenter.cancelAllScheduled(); }
+  int sendNotification(const Notification& notification, const std::string& channelId) override {
+    return notificationCenter.send(notification, channelId);
+  }
 };
 
 }  // namespace mb::os

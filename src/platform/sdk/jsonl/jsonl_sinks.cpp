@@ -1,6 +1,47 @@
 #include "platform/sdk/jsonl/jsonl_sinks.h"
 
+#include <random>
+
+#include "platform/sdk/consent/consent.h"
+#include "platform/store/files.h"
+#include "platform/store/log.h"
+
 namespace mb::sdk {
+
+namespace {
+
+bool isInstallId(const std::string& text) {
+  return text.size() == 32 && text.find_first_not_of("0123456789abcdef") == std::string::npos;
+}
+
+std::string newInstallId() {
+  std::random_device device;
+  static constexpr char kHex[] = "0123456789abcdef";
+  std::string id;
+  while (id.size() < 32) {
+    for (unsigned bits = device(), i = 0; i < 8; ++i, bits >>= 4) id += kHex[bits & 0xf];
+  }
+  return id;
+}
+
+}  // namespace
+
+const std::string& InstallId::get() {
+  if (!id_.empty()) return id_;
+  if (auto text = store::files::readText(file_); text) {
+    std::string kept = *text;
+    while (!kept.empty() && (kept.back() == '\n' || kept.back() == ' ')) kept.pop_back();
+    if (isInstallId(kept)) return id_ = kept;
+    log::warning("install id in " + file_.string() + " unreadable; a new one is made");
+  }
+  id_ = newInstallId();
+  if (auto st = store::files::replaceAtomically(file_, id_ + "\n"); !st) log::warning("install id not kept: " + st.error());
+  return id_;
+}
+
+void addInstallIdIfAllowed(store::Json& record, InstallId& id) {
+  if (consent::personalDataAllowed()) record.set("install_id", id.get());
+}
 
 store::Json paramsJson(const Params& params) {
   auto out = store::Json::object();
@@ -17,6 +58,7 @@ void JsonlAnalytics::logEvent(const std::string& name, const Params& params) {
   auto record = store::Json::object();
   record.set("event", name);
   record.set("params", paramsJson(params));
+  addInstallIdIfAllowed(record, installId_);
   log_.append(record);
 }
 
@@ -25,6 +67,7 @@ void JsonlAttribution::initialize(const std::string& appToken, bool production) 
   record.set("event", "initialize");
   record.set("environment", production ? "production" : "sandbox");
   record.set("has_app_token", !appToken.empty());
+  addInstallIdIfAllowed(record, installId_);
   log_.append(record);
 }
 
@@ -42,6 +85,7 @@ void JsonlAttribution::trackAdRevenue(const AdRevenue& r) {
     for (const auto& [key, value] : r.callbackParameters) params.set(key, value);
     record.set("callback_parameters", params);
   }
+  addInstallIdIfAllowed(record, installId_);
   log_.append(record);
 }
 

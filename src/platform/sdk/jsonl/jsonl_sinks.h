@@ -1,6 +1,9 @@
 // The desktop reporting services: each writes what it is told to its own JSON-lines log in the app
 // data folder (analytics.jsonl, attribution.jsonl, app_events.jsonl, crash_reports.jsonl). Nothing
-// leaves the machine; the attribution token is never written. Main thread only.
+// leaves the machine; the attribution token is never written. Analytics and attribution records carry
+// the install id (what the real services tie a user's records together with) only while the consent
+// module allows personal data; otherwise they keep the event, its amounts, currency and ad details only,
+// and no id is ever made. Main thread only.
 #pragma once
 
 #include <filesystem>
@@ -12,24 +15,44 @@ namespace mb::sdk {
 
 store::Json paramsJson(const Params& params);
 
+inline constexpr const char* kInstallIdFile = "install_id";
+
+// This install's random id (32 hex digits), made on first use and kept in its file, written atomically.
+class InstallId {
+ public:
+  explicit InstallId(std::filesystem::path file) : file_(std::move(file)) {}
+  const std::string& get();
+
+ private:
+  std::filesystem::path file_;
+  std::string id_;
+};
+
+// Adds "install_id" to `record` when personal data is allowed.
+void addInstallIdIfAllowed(store::Json& record, InstallId& id);
+
 class JsonlAnalytics final : public Analytics {
  public:
-  explicit JsonlAnalytics(const std::filesystem::path& folder) : log_(folder / "analytics.jsonl") {}
+  explicit JsonlAnalytics(const std::filesystem::path& folder)
+      : log_(folder / "analytics.jsonl"), installId_(folder / kInstallIdFile) {}
   void logEvent(const std::string& name, const Params& params) override;
   const EventLog& log() const { return log_; }
 
  private:
   EventLog log_;
+  InstallId installId_;
 };
 
 class JsonlAttribution final : public Attribution {
  public:
-  explicit JsonlAttribution(const std::filesystem::path& folder) : log_(folder / "attribution.jsonl") {}
+  explicit JsonlAttribution(const std::filesystem::path& folder)
+      : log_(folder / "attribution.jsonl"), installId_(folder / kInstallIdFile) {}
   void initialize(const std::string& appToken, bool production) override;
   void trackAdRevenue(const AdRevenue& record) override;
 
  private:
   EventLog log_;
+  InstallId installId_;
 };
 
 class JsonlAppEvents final : public AppEvents {
