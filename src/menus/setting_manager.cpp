@@ -28,14 +28,23 @@ void SettingManager::start() {
   if (!vibrationAvailable) showUnavailable(ShakeBtn);
 }
 
-void SettingManager::showUnavailable(ui::Button* button) const {
-  if (!button) return;
-  button->setInteractable(false);
-  if (auto* image = button->object().get<ui::Image>()) {
-    image->setPicture(defaultToggle);
-    image->setColor(unavailableTint);
+void SettingManager::onEnable() { showSoundRows(); }
+
+void SettingManager::showUnavailable(ui::Widget* widget, const char* reasonKey) const {
+  if (!widget) return;
+  widget->setInteractable(false);
+  if (dynamic_cast<ui::Button*>(widget)) {
+    if (auto* image = widget->object().get<ui::Image>()) {
+      image->setPicture(defaultToggle);
+      image->setColor(unavailableTint);
+    }
+    if (auto* caption = widget->object().getInChildren<LocalizationText>(true)) caption->setKey("settings_unavailable");
   }
-  if (auto* caption = button->object().getInChildren<LocalizationText>(true)) caption->setKey("settings_unavailable");
+  engine::SceneObject* row = widget->object().parent();
+  engine::SceneObject* reason = row ? row->child("Reason") : nullptr;
+  if (!reason || !reasonKey) return;
+  if (auto* text = reason->get<LocalizationText>()) text->setKey(reasonKey);
+  reason->setActive(true);
 }
 
 void SettingManager::UpdateButtonUI(ui::Button* button, bool isActive) const {

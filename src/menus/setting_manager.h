@@ -1,11 +1,15 @@
-// SettingManager: the settings popup of the main scene, with the sound-effects, vibration and reminders
-// switches and the privacy entry. Sound effects are on at every start (kept in memory only) and mute the
-// interface sounds' source when off; vibration is stored under "IsVibrateEnable" (1 on, the default; 0 off);
-// reminders under "IsReminderEnable" (off removes what is scheduled). Where there is nothing to vibrate
-// (the desktop) the vibration switch shows as unavailable and ignores taps, rather than being a switch
-// that does nothing. The privacy entry shows the consent
-// choice and opens the consent form to change it. The hub opens the popup; hideSetting closes it and
-// restores the banners.
+// SettingManager: the settings popup of the main scene: the sound-effects, vibration and reminders
+// switches, the privacy entry, and the sound rows (volume, even loudness and its target, the output
+// device, "Play into microphone" and the real microphone passed through it), which read and change the
+// SoundOutput of the sound services. Sound effects are on at every start (kept in memory only) and mute
+// the interface sounds' source when off; vibration is stored under "IsVibrateEnable" (1 on, the default;
+// 0 off); reminders under "IsReminderEnable" (off removes what is scheduled). Where there is nothing to
+// vibrate (the desktop) the vibration switch shows as unavailable and ignores taps, rather than being a
+// switch that does nothing. So do the sound rows without sound settings to change, and the microphone
+// switches without a sound server, each with the reason under its caption. A choice row (loudness target,
+// output device) steps to its next value on a tap; the device list is read again each time the popup
+// opens. The privacy entry shows the consent choice and opens the consent form to change it. The hub
+// opens the popup; hideSetting closes it and restores the banners.
 // Main thread only.
 #pragma once
 
@@ -14,6 +18,7 @@
 #include "platform/engine/component.h"
 #include "platform/ui/button.h"
 #include "platform/ui/image.h"
+#include "platform/ui/label.h"
 #include "playback/audio_source.h"
 
 namespace mb {
@@ -24,6 +29,12 @@ class SettingManager : public engine::Component {
   ui::Button* ShakeBtn = nullptr;
   ui::Button* ReminderBtn = nullptr;
   ui::Button* PrivacyBtn = nullptr;
+  ui::Slider* VolumeSlider = nullptr;
+  ui::Button* EvenLoudnessBtn = nullptr;
+  ui::Button* LoudnessTargetBtn = nullptr;
+  ui::Button* OutputDeviceBtn = nullptr;
+  ui::Button* MicrophoneBtn = nullptr;
+  ui::Button* PassThroughBtn = nullptr;
   AudioSource* source = nullptr;
   ui::PictureRef defaultToggle, selectToggle;
   // Tints that go with the two pictures, so a switch reads without artwork.
@@ -41,6 +52,14 @@ class SettingManager : public engine::Component {
   void OnPrivacyBtnClick();
   // The privacy entry's caption: consented, not consented or not chosen.
   void UpdatePrivacyUI();
+  void setVolume(float position);
+  void toggleEvenLoudness();
+  void nextLoudnessTarget();
+  void nextOutputDevice();
+  void togglePlayIntoMicrophone();
+  void togglePassThrough();
+  // Shows every sound row as the sound settings stand.
+  void showSoundRows();
   void showSetting() {}
   void hideSetting();
 
@@ -49,9 +68,14 @@ class SettingManager : public engine::Component {
   // Shows the sound-effects, reminders and privacy entries as they are; the vibration switch keeps its
   // authored look until tapped, or shows as unavailable.
   void start() override;
+  void onEnable() override;
 
  private:
-  void showUnavailable(ui::Button* button) const;
+  // Not interactable, "N/A", and the reason key (if any) on the row's "Reason" label.
+  void showUnavailable(ui::Widget* widget, const char* reasonKey = nullptr) const;
+  void showChoice(ui::Button* button, const std::string& text) const;
+  void showOutputDevice();
+  void showMicrophoneRows();
   std::shared_ptr<bool> privacyFormOpen_;  // false once this popup is gone: the form may outlive it
 };
 

@@ -16,14 +16,17 @@ constexpr const char* kInterfaceVolumeKey = "InterfaceVolume";
 constexpr const char* kEvenLoudnessKey = "EvenLoudness";
 constexpr const char* kMicrophoneKey = "PlayIntoMicrophone";
 constexpr const char* kPassThroughKey = "MicrophonePassThrough";
+constexpr const char* kOutputDeviceKey = "OutputDevice";
+constexpr const char* kLoudnessTargetKey = "LoudnessTarget";
+constexpr double kQuietestTarget = -40.0, kLoudestTarget = 0.0;
 
 float position(float value) { return std::isfinite(value) ? std::clamp(value, 0.0f, 1.0f) : 1.0f; }
 
-double loudnessTarget() {
+double deployedLoudnessTarget() {
   const std::string text = store::settings().get("loudness_target_lufs", "-16");
   try {
     const double target = std::stod(text);
-    if (target >= -40.0 && target <= 0.0) return target;
+    if (target >= kQuietestTarget && target <= kLoudestTarget) return target;
   } catch (const std::exception&) {
   }
   log::warning("settings: loudness_target_lufs \"" + text + "\" is no loudness between -40 and 0; using -16");
@@ -38,8 +41,12 @@ SoundOutput::SoundOutput(audio::System& audio, std::unique_ptr<audio::VirtualMic
   volume_ = position(prefs.getFloat(kVolumeKey, 1.0f));
   interfaceVolume_ = position(prefs.getFloat(kInterfaceVolumeKey, 1.0f));
   evenLoudness_ = prefs.getInt(kEvenLoudnessKey, 1) != 0;
+  const float target = prefs.getFloat(kLoudnessTargetKey, float(deployedLoudnessTarget()));
+  loudnessTarget_ = std::isfinite(target) ? std::clamp(double(target), kQuietestTarget, kLoudestTarget)
+                                          : audio::kDefaultTargetLufs;
   applyLevels();
-  audio_.setEvenLoudness(evenLoudness_, loudnessTarget());
+  audio_.setEvenLoudness(evenLoudness_, loudnessTarget_);
+  audio_.setOutput(prefs.getString(kOutputDeviceKey));
   if (const int left = mic_->removeLeftovers(); left > 0)
     log::info("virtual microphone: removed " + std::to_string(left) + " devices a previous run left");
   if (prefs.getInt(kMicrophoneKey, 0) != 0 && enableMicrophone() && prefs.getInt(kPassThroughKey, 0) != 0)
@@ -67,10 +74,21 @@ void SoundOutput::setInterfaceVolume(float value) {
   applyLevels();
 }
 
+void SoundOutput::setOutputDevice(const std::string& name) {
+  store::prefs().setString(kOutputDeviceKey, name);
+  audio_.setOutput(name);
+}
+
 void SoundOutput::setEvenLoudness(bool on) {
   evenLoudness_ = on;
   store::prefs().setInt(kEvenLoudnessKey, on ? 1 : 0);
-  audio_.setEvenLoudness(on, loudnessTarget());
+  audio_.setEvenLoudness(on, loudnessTarget_);
+}
+
+void SoundOutput::setLoudnessTarget(double lufs) {
+  loudnessTarget_ = std::isfinite(lufs) ? std::clamp(lufs, kQuietestTarget, kLoudestTarget) : audio::kDefaultTargetLufs;
+  store::prefs().setFloat(kLoudnessTargetKey, float(loudnessTarget_));
+  audio_.setEvenLoudness(evenLoudness_, loudnessTarget_);
 }
 
 audio::Availability SoundOutput::microphoneAvailability() { return mic_->availability(); }
@@ -103,7 +121,14 @@ bool SoundOutput::setPlayIntoMicrophone(bool on) {
   return true;
 }
 
+bool SoundOutput::passThroughChosen() const { return store::prefs().getInt(kPassThroughKey, 0) != 0; }
+
 bool SoundOutput::setPassThrough(bool on) {
+  if (!mic_->enabled()) {
+    if (on && !mic_->availability().available) return false;
+    store::prefs().setInt(kPassThroughKey, on ? 1 : 0);
+    return true;
+  }
   std::string error;
   const bool done = mic_->setPassThrough(on, error);
   if (!done) log::warning("virtual microphone pass-through: " + error);

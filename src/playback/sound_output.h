@@ -4,8 +4,9 @@
 //
 // Preference keys: "SoundVolume" and "InterfaceVolume" (float 0..1, default 1; slider positions, the gain
 // is the square so the slider feels even), "EvenLoudness" (int, default 1), "PlayIntoMicrophone" and
-// "MicrophonePassThrough" (int, default 0). The loudness target is the deployment setting
-// "loudness_target_lufs" (default -16).
+// "MicrophonePassThrough" (int, default 0), "LoudnessTarget" (float LUFS; default the deployment setting
+// "loudness_target_lufs", itself -16 by default) and "OutputDevice" (text, the device's name; empty or
+// missing: the default device).
 //
 // At start, devices a crashed run left on the sound server are removed, then the switches are applied.
 // Main thread only; it must die before the audio system.
@@ -13,6 +14,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/audio/system.h"
 #include "platform/audio/virtual_mic.h"
@@ -31,8 +33,16 @@ class SoundOutput {
   float interfaceVolume() const { return interfaceVolume_; }
   void setInterfaceVolume(float position);
 
+  // The output device, kept by name (empty: the default one), and those there are now.
+  std::vector<std::string> outputDevices() { return audio_.outputs(); }
+  const std::string& outputDevice() const { return audio_.output(); }
+  void setOutputDevice(const std::string& name);
+
   bool evenLoudness() const { return evenLoudness_; }
   void setEvenLoudness(bool on);
+  double loudnessTarget() const { return loudnessTarget_; }
+  // Clamped to -40..0 LUFS.
+  void setLoudnessTarget(double lufs);
 
   // Whether the sound server can take a virtual microphone, and why not.
   audio::Availability microphoneAvailability();
@@ -40,7 +50,10 @@ class SoundOutput {
   // False (logged, the choice kept off) when the microphone cannot be made.
   bool setPlayIntoMicrophone(bool on);
   bool passThrough() const { return mic_->passThrough(); }
+  // While the microphone is off the choice is only kept, for when it comes on; false when the sound
+  // server cannot take it.
   bool setPassThrough(bool on);
+  bool passThroughChosen() const;
 
  private:
   void applyLevels();
@@ -52,6 +65,7 @@ class SoundOutput {
   float volume_ = 1.0f;
   float interfaceVolume_ = 1.0f;
   bool evenLoudness_ = true;
+  double loudnessTarget_ = audio::kDefaultTargetLufs;
 };
 
 }  // namespace mb

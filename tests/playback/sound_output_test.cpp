@@ -5,49 +5,13 @@
 #include <gtest/gtest.h>
 
 #include "platform/store/prefs.h"
+#include "playback/scripted_mic.h"
 
 namespace mb {
 namespace {
 
-// A sound server that answers as scripted and keeps a record of what it was asked.
-struct ScriptedServer {
-  bool available = true;
-  int leftovers = 0;
-  bool refuseEnable = false;
-  int removed = -1;
-  bool enabled = false;
-  bool passThrough = false;
-};
-
-class ScriptedMic final : public audio::VirtualMic {
- public:
-  explicit ScriptedMic(ScriptedServer& server) : s_(server) {}
-  audio::Availability availability() override {
-    return s_.available ? audio::Availability{true, {}} : audio::Availability{false, "no sound server"};
-  }
-  int removeLeftovers() override { return s_.removed = std::exchange(s_.leftovers, 0); }
-  bool enable(audio::MicFeed&, std::string& error) override {
-    if (!s_.available || s_.refuseEnable) {
-      error = "refused";
-      return false;
-    }
-    return s_.enabled = true;
-  }
-  void disable() override { s_.enabled = s_.passThrough = false; }
-  bool enabled() const override { return s_.enabled; }
-  bool setPassThrough(bool on, std::string& error) override {
-    if (on && !s_.enabled) {
-      error = "off";
-      return false;
-    }
-    s_.passThrough = on;
-    return true;
-  }
-  bool passThrough() const override { return s_.passThrough; }
-
- private:
-  ScriptedServer& s_;
-};
+using testing::ScriptedMic;
+using testing::ScriptedServer;
 
 audio::Config nullDevice() {
   audio::Config c;
@@ -118,6 +82,38 @@ TEST_F(SoundOutputTest, WithoutASoundServerTheSwitchStaysOffAndSaysWhy) {
   EXPECT_FALSE(output->playIntoMicrophone());
   EXPECT_EQ(store::prefs().getInt("PlayIntoMicrophone", 0), 0);
   EXPECT_FALSE(output->setPassThrough(true));
+}
+
+TEST_F(SoundOutputTest, LoudnessTargetIsKeptAndHeldBetweenQuietestAndLoudest) {
+  auto output = make();
+  EXPECT_EQ(output->loudnessTarget(), -16.0);
+  output->setLoudnessTarget(-23);
+  EXPECT_EQ(store::prefs().getFloat("LoudnessTarget"), -23.0f);
+  output = make();
+  EXPECT_EQ(output->loudnessTarget(), -23.0);
+  output->setLoudnessTarget(12);
+  EXPECT_EQ(output->loudnessTarget(), 0.0);
+  store::prefs().setFloat("LoudnessTarget", -90.0f);
+  EXPECT_EQ(make()->loudnessTarget(), -40.0);
+}
+
+TEST_F(SoundOutputTest, OutputDeviceIsKeptByNameEvenWhileItIsMissing) {
+  store::prefs().setString("OutputDevice", "USB Headset");
+  auto output = make();
+  EXPECT_EQ(output->outputDevice(), "USB Headset");
+  EXPECT_EQ(audio_.device(), audio::DeviceKind::Null) << "sound still plays, on the default device";
+  output->setOutputDevice("");
+  EXPECT_EQ(store::prefs().getString("OutputDevice", "unset"), "");
+  EXPECT_EQ(output->outputDevice(), "");
+}
+
+TEST_F(SoundOutputTest, PassThroughChosenWhileTheMicrophoneIsOffWaitsForIt) {
+  auto output = make();
+  EXPECT_TRUE(output->setPassThrough(true));
+  EXPECT_TRUE(output->passThroughChosen());
+  EXPECT_FALSE(server_.passThrough);
+  ASSERT_TRUE(output->setPlayIntoMicrophone(true));
+  EXPECT_TRUE(server_.passThrough);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace mb::audio {
 
@@ -21,6 +22,7 @@ std::string_view deviceKindName(DeviceKind kind);
 struct DeviceParams {
   int rate = 48000;
   int bufferFrames = 256;
+  std::string name;  // the output device; empty for the default one
 };
 
 class Device {
@@ -33,7 +35,12 @@ class Device {
   virtual void pump(double /*seconds*/) {}
   // Mixes into `out` on the calling thread; only for devices without a thread of their own.
   virtual bool mixOffline(float* /*out*/, size_t /*frames*/) { return false; }
+  // The device went away (unplugged, or its server is gone) and will not call the mixer again.
+  virtual bool lost() const { return false; }
 };
+
+// Names of a backend's output devices now; none for backends without a choice.
+std::vector<std::string> deviceNames(DeviceKind kind);
 
 // Null with `error` set when the backend cannot start.
 std::unique_ptr<Device> openDevice(DeviceKind kind, Mixer& mixer, const DeviceParams& params, std::string& error);

@@ -1,34 +1,20 @@
 #include "platform/audio/system.h"
 
 #include <cassert>
-#include <cstdio>
 
 namespace mb::audio {
 
-namespace {
-
-std::unique_ptr<Device> openWithFallback(const Config& config, Mixer& mixer) {
-  const DeviceParams params{config.rate, config.bufferFrames};
-  std::string error;
-  if (auto device = openDevice(config.kind, mixer, params, error)) return device;
-  const std::string line = "audio: " + error + "; using the null device";
-  if (config.log) {
-    config.log(line);
-  } else {
-    std::fprintf(stderr, "%s\n", line.c_str());
-  }
-  return openDevice(DeviceKind::Null, mixer, params, error);
-}
-
-}  // namespace
-
 System::System(Config config)
     : mixer_(config.rate, config.maxVoices, config.tap, config.tapUser),
-      device_(openWithFallback(config, mixer_)),
-      voices_(std::make_unique<VoiceRegistry>(mixer_, *device_)),
+      params_{config.rate, config.bufferFrames, {}},
+      host_(config.host ? config.host : hostFor(config.kind)),
+      log_(std::move(config.log)),
+      onOutputChange_(std::move(config.onOutputChange)),
+      voices_(std::make_unique<VoiceRegistry>(mixer_, device_)),
       volume_(config.volume),
       interfaceLevel_(config.interfaceLevel) {
   mixer_.setInitialLevels(volume_, interfaceLevel_);
+  setOutput(config.output);
 }
 
 System::~System() {
@@ -65,11 +51,14 @@ void System::attachMicFeed(MicFeed* feed) {
   while (mixer_.feedGeneration() != feedGeneration_) device_->makeRoom();
 }
 
-void System::update() { voices_->collectEnded(); }
+void System::update(double elapsed) {
+  watchOutput(elapsed);
+  voices_->collectEnded();
+}
 
 void System::pump(double seconds) {
   device_->pump(seconds);
-  update();
+  update(seconds);
 }
 
 bool System::mix(float* out, size_t frames) {

@@ -9,7 +9,9 @@ namespace {
 // No sound server to make devices on: always unavailable, so callers need no special case.
 class NoVirtualMic final : public VirtualMic {
  public:
-  Availability availability() override { return {false, "no sound server (PulseAudio or PipeWire) is running"}; }
+  Availability availability() override {
+    return {false, "no sound server (PulseAudio or PipeWire) is running", MicProblem::NoSoundServer};
+  }
   int removeLeftovers() override { return 0; }
   bool enable(MicFeed&, std::string& error) override {
     error = availability().reason;

@@ -27,9 +27,13 @@ struct MicFeed {
   SampleRing ring;
 };
 
+// Why there can be no virtual microphone, for callers that say it in the user's language.
+enum class MicProblem { None, NoSoundServer, NoServerTools };
+
 struct Availability {
   bool available = false;
   std::string reason;  // why not, when not
+  MicProblem problem = MicProblem::None;
 };
 
 class VirtualMic {

@@ -4,7 +4,7 @@
 
 namespace mb::audio {
 
-VoiceRegistry::VoiceRegistry(Mixer& mixer, Device& device)
+VoiceRegistry::VoiceRegistry(Mixer& mixer, std::unique_ptr<Device>& device)
     : mixer_(mixer), device_(device), slots_(size_t(mixer.maxVoices())) {
   free_.reserve(slots_.size());
   for (size_t i = slots_.size(); i-- > 0;) free_.push_back(uint32_t(i));
@@ -17,7 +17,7 @@ const VoiceRegistry::Slot* VoiceRegistry::find(VoiceId id) const {
 }
 
 void VoiceRegistry::send(const Command& command) {
-  while (!mixer_.post(command)) device_.makeRoom();
+  while (!mixer_.post(command)) device_->makeRoom();
 }
 
 VoiceId VoiceRegistry::start(ClipPtr clip, bool loop, bool muted, VoiceGroup group) {

@@ -29,7 +29,8 @@ class VoiceRegistry {
   // Longer clips (over 12 hours at 48 kHz) are refused: the mixer indexes frames with 31 bits.
   static constexpr size_t kMaxClipFrames = size_t(1) << 31;
 
-  VoiceRegistry(Mixer& mixer, Device& device);
+  // `device` is the System's, which may replace the device it holds.
+  VoiceRegistry(Mixer& mixer, std::unique_ptr<Device>& device);
 
   // Invalid id when the clip is null, empty or too long, or when every slot is busy. A meme plays at the
   // loudness target while evening out is on.
@@ -67,7 +68,7 @@ class VoiceRegistry {
   const Slot* find(VoiceId id) const;
 
   Mixer& mixer_;
-  Device& device_;
+  std::unique_ptr<Device>& device_;
   std::vector<Slot> slots_;
   std::vector<uint32_t> free_;
 };

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <iterator>
 
 #include "platform/store/prefs.h"
@@ -76,24 +77,55 @@ DayButton& dayButton(engine::SceneObject& row, int day, Vec2 size) {
   return button;
 }
 
-// One switch row of the settings popup: its caption and a pill showing ON or OFF.
-ui::Button& switchRow(engine::SceneObject& body, const char* name, float y, const char* key) {
-  engine::SceneObject& row = node(body, std::string(name) + "Row", {820, 140}, {0, y});
-  localized(label(row, "Caption", {480, 120}, {-160, 0}, {52, theme::ink, true, ui::Alignment::Left})).setKey(key);
-  ButtonParts pill = button(row, name, {220, 100}, {280, 0}, theme::chip, {44, Color::rgb(0xffffff), true}, 50);
+// A row of the settings popup: its caption, and under it the reason the row is unavailable, hidden
+// until there is one.
+engine::SceneObject& settingRow(engine::SceneObject& body, const char* name, float y, float height,
+                                float captionWidth, const char* key) {
+  engine::SceneObject& row = node(body, std::string(name) + "Row", {820, height}, {0, y});
+  const float captionX = (captionWidth - 820) / 2;
+  localized(label(row, "Caption", {captionWidth, 64}, {captionX, 16}, {52, theme::ink, true, ui::Alignment::Left}))
+      .setKey(key);
+  ui::Label& reason = label(row, "Reason", {captionWidth, 34}, {captionX, -height / 2 + 20},
+                            {28, theme::muted, false, ui::Alignment::Left});
+  localized(reason);
+  reason.object().setActive(false);
+  return row;
+}
+
+// A switch: a pill showing ON or OFF.
+ui::Button& switchRow(engine::SceneObject& body, const char* name, float y, float height, const char* key) {
+  engine::SceneObject& row = settingRow(body, name, y, height, 560, key);
+  const LabelStyle caption{44, Color::rgb(0xffffff), true};
+  ButtonParts pill = button(row, name, {220, std::min(100.f, height - 20)}, {300, 0}, theme::chip, caption, 50);
   pill.caption.object().setName("State");
   localized(pill.caption).setKey("settings_on");
   return pill.button;
 }
 
-// One entry row of the settings popup: its caption and a wide button naming the current choice.
-ui::Button& entryRow(engine::SceneObject& body, const char* name, float y, const char* key, const char* stateKey) {
-  engine::SceneObject& row = node(body, std::string(name) + "Row", {820, 140}, {0, y});
-  localized(label(row, "Caption", {380, 120}, {-210, 0}, {52, theme::ink, true, ui::Alignment::Left})).setKey(key);
-  ButtonParts entry = button(row, name, {400, 100}, {200, 0}, theme::chip, {40, theme::ink, true}, 50);
+// An entry row: a wide button naming the current choice, by its state key or by a text the code sets.
+ui::Button& entryRow(engine::SceneObject& body, const char* name, float y, float height, const char* key,
+                     const char* stateKey) {
+  engine::SceneObject& row = settingRow(body, name, y, height, 380, key);
+  ButtonParts entry =
+      button(row, name, {400, std::min(100.f, height - 20)}, {200, 0}, theme::chip, {40, theme::ink, true}, 50);
   entry.caption.object().setName("State");
-  localized(entry.caption).setKey(stateKey);
+  if (stateKey) localized(entry.caption).setKey(stateKey);
   return entry.button;
+}
+
+// A slider along the row's right half: a track, its fill and a round handle.
+ui::Slider& sliderRow(engine::SceneObject& body, const char* name, float y, float height, const char* key) {
+  engine::SceneObject& row = settingRow(body, name, y, height, 340, key);
+  ui::Image& track = panel(row, name, {400, 36}, {190, 0}, theme::track, 18);
+  ui::Slider& slider = track.object().add<ui::Slider>();
+  engine::SceneObject& fill = stretched(track.object(), "Fill");
+  fill.add<ui::Image>(theme::accent).setInputFilter(ui::InputFilter::Ignore);
+  engine::SceneObject& handle = node(track.object(), "Handle", {64, 64});
+  handle.rect().anchorMin = handle.rect().anchorMax = {0, 0.5f};
+  circle(handle, "Knob", 64, {}, theme::ink).setInputFilter(ui::InputFilter::Ignore);
+  slider.setFill(&fill);
+  slider.setHandle(&handle);
+  return slider;
 }
 
 }  // namespace
@@ -178,13 +210,17 @@ PopupOutOfCoin& buildPopupOutOfCoin(engine::SceneObject& layer) {
 
 // The rows of the settings popup, top to bottom. A new switch is one more line here: its name (the
 // button's), its caption's key, the field it fills and its handler. A row with a state key is an entry
-// (a wide button naming the current choice) rather than an on/off switch.
+// (a wide button naming the current choice) rather than an on/off switch; so is a choice row, whose
+// text the code sets. A slider row names its slider field and its change handler instead.
 struct SettingRow {
   const char* name;
   const char* key;
-  ui::Button* SettingManager::*field;
-  void (SettingManager::*onClick)();
+  ui::Button* SettingManager::*field = nullptr;
+  void (SettingManager::*onClick)() = nullptr;
   const char* stateKey = nullptr;
+  bool choice = false;
+  ui::Slider* SettingManager::*slider = nullptr;
+  void (SettingManager::*onSlide)(float) = nullptr;
 };
 constexpr SettingRow kSettingRows[] = {
     {"SfxBtn", "settings_sound_effects", &SettingManager::SfxBtn, &SettingManager::toggleSfx},
@@ -192,12 +228,36 @@ constexpr SettingRow kSettingRows[] = {
     {"ReminderBtn", "settings_reminders", &SettingManager::ReminderBtn, &SettingManager::ToggleReminders},
     {"PrivacyBtn", "settings_privacy", &SettingManager::PrivacyBtn, &SettingManager::OnPrivacyBtnClick,
      "privacy_unknown"},
+    {.name = "VolumeSlider", .key = "settings_volume", .slider = &SettingManager::VolumeSlider,
+     .onSlide = &SettingManager::setVolume},
+    {"EvenLoudnessBtn", "settings_even_loudness", &SettingManager::EvenLoudnessBtn, &SettingManager::toggleEvenLoudness},
+    {.name = "LoudnessTargetBtn", .key = "settings_loudness_target", .field = &SettingManager::LoudnessTargetBtn,
+     .onClick = &SettingManager::nextLoudnessTarget, .choice = true},
+    {.name = "OutputDeviceBtn", .key = "settings_output_device", .field = &SettingManager::OutputDeviceBtn,
+     .onClick = &SettingManager::nextOutputDevice, .choice = true},
+    {"MicrophoneBtn", "settings_play_into_mic", &SettingManager::MicrophoneBtn,
+     &SettingManager::togglePlayIntoMicrophone},
+    {"PassThroughBtn", "settings_mic_pass_through", &SettingManager::PassThroughBtn, &SettingManager::togglePassThrough},
 };
 
+void addSettingRow(SettingManager& settings, engine::SceneObject& body, const SettingRow& row, float y, float height) {
+  if (row.slider) {
+    ui::Slider& slider = sliderRow(body, row.name, y, height, row.key);
+    settings.*row.slider = &slider;
+    slider.addValueChangedListener([&settings, onSlide = row.onSlide](float v) { (settings.*onSlide)(v); });
+    return;
+  }
+  ui::Button& button = row.stateKey || row.choice ? entryRow(body, row.name, y, height, row.key, row.stateKey)
+                                                  : switchRow(body, row.name, y, height, row.key);
+  settings.*row.field = &button;
+  button.addClickListener([&settings, onClick = row.onClick] { (settings.*onClick)(); });
+}
+
 SettingManager& buildPopupSetting(engine::SceneObject& layer) {
-  constexpr float kRowHeight = 180;
   constexpr float kChrome = 500;  // title, close button and margins
+  constexpr float kTallest = 1840;
   const float rows = static_cast<float>(std::size(kSettingRows));
+  const float kRowHeight = std::min(180.f, (kTallest - kChrome) / rows);
   const float height = kChrome + rows * kRowHeight;
   PopupParts parts = popup(layer, "PopupSetting", {940, height}, theme::dim, theme::card, theme::popupCorner);
   SettingManager& settings = parts.popup.add<SettingManager>();
@@ -206,10 +266,7 @@ SettingManager& buildPopupSetting(engine::SceneObject& layer) {
   localized(label(body, "Title", {840, 120}, {0, height / 2 - 110}, titleStyle())).setKey("settings_title");
   float y = height / 2 - 220 - kRowHeight / 2 + 20;
   for (const SettingRow& row : kSettingRows) {
-    ui::Button& button =
-        row.stateKey ? entryRow(body, row.name, y, row.key, row.stateKey) : switchRow(body, row.name, y, row.key);
-    settings.*row.field = &button;
-    button.addClickListener([&settings, onClick = row.onClick] { (settings.*onClick)(); });
+    addSettingRow(settings, body, row, y, kRowHeight - 20);
     y -= kRowHeight;
   }
   // The vibration switch is authored showing the stored choice.

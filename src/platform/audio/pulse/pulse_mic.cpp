@@ -94,8 +94,9 @@ class PulseMic final : public VirtualMic {
   Availability availability() override {
     const pulse::PactlResult r = runPactl({"info"});
     if (r.ok()) return {true, {}};
-    if (r.status < 0 || r.status == kNotInstalled) return {false, "pactl (pulseaudio-utils) is not installed"};
-    return {false, "no sound server (PulseAudio or PipeWire) is running"};
+    if (r.status < 0 || r.status == kNotInstalled)
+      return {false, "pactl (pulseaudio-utils) is not installed", MicProblem::NoServerTools};
+    return {false, "no sound server (PulseAudio or PipeWire) is running", MicProblem::NoSoundServer};
   }
 
   int removeLeftovers() override {

@@ -17,6 +17,8 @@ class SdlDevice final : public Device {
   }
 
   DeviceKind kind() const override { return DeviceKind::Sdl; }
+  // SDL stops a device that was unplugged and never calls it again.
+  bool lost() const override { return SDL_GetAudioDeviceStatus(id_) == SDL_AUDIO_STOPPED; }
   // A running device drains the ring at the start of every buffer, so waiting a moment is enough. A
   // stopped one (a lost device) never calls back: drain it here, under SDL's lock so no callback
   // overlaps.
@@ -41,6 +43,16 @@ void SDLCALL mixCallback(void* user, Uint8* stream, int bytes) {
 
 }  // namespace
 
+std::vector<std::string> sdlOutputNames() {
+  std::vector<std::string> names;
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return names;
+  const int count = SDL_GetNumAudioDevices(0);
+  for (int i = 0; i < count; ++i)
+    if (const char* name = SDL_GetAudioDeviceName(i, 0)) names.emplace_back(name);
+  SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  return names;
+}
+
 std::unique_ptr<Device> openSdlDevice(Mixer& mixer, const DeviceParams& params, std::string& error) {
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
     error = std::string("SDL audio is unavailable: ") + SDL_GetError();
@@ -54,9 +66,10 @@ std::unique_ptr<Device> openSdlDevice(Mixer& mixer, const DeviceParams& params, 
   want.callback = mixCallback;
   want.userdata = &mixer;
   // No allowed changes: SDL converts if the hardware differs, so the mixer always sees this exact format.
-  const SDL_AudioDeviceID id = SDL_OpenAudioDevice(nullptr, 0, &want, nullptr, 0);
+  const char* name = params.name.empty() ? nullptr : params.name.c_str();
+  const SDL_AudioDeviceID id = SDL_OpenAudioDevice(name, 0, &want, nullptr, 0);
   if (id == 0) {
-    error = std::string("cannot open the SDL audio device: ") + SDL_GetError();
+    error = "cannot open the SDL audio device" + (name ? " \"" + params.name + "\"" : std::string()) + ": " + SDL_GetError();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     return nullptr;
   }

@@ -8,5 +8,7 @@ namespace mb::audio {
 
 // Null with `error` set when SDL has no audio or the device will not open.
 std::unique_ptr<Device> openSdlDevice(Mixer& mixer, const DeviceParams& params, std::string& error);
+// The output devices SDL reports now; none when SDL has no audio.
+std::vector<std::string> sdlOutputNames();
 
 }  // namespace mb::audio
