@@ -1,5 +1,7 @@
 #include "app/display.h"
 
+#include <chrono>
+
 #include "platform/render/picture.h"
 #include "platform/render/screen.h"
 #include "platform/store/log.h"
@@ -35,6 +37,14 @@ class ScreenDisplay : public Display {
     screen_->onVisibilityChanged = std::move(listener);
   }
   void draw(engine::Engine& engine) override { screen_->draw(engine); }
+  void queuePress(Vec2 at) override { screen_->queuePress(at); }
+  double redraw(engine::Engine& engine, bool cold) override {
+    if (cold) screen_->forgetText();
+    screen_->invalidate();
+    const auto start = std::chrono::steady_clock::now();
+    screen_->draw(engine);
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+  }
   bool screenshot(engine::Engine& engine, const std::string& file, std::string& error) override {
     screen_->invalidate();
     screen_->draw(engine);

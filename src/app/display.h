@@ -24,6 +24,10 @@ class Display {
   // Called with false when the window is minimised or hidden, true when it comes back.
   virtual void setVisibilityListener(std::function<void(bool)> listener) = 0;
   virtual void draw(engine::Engine& engine) = 0;
+  // Repaints the whole screen now (`cold`: its text rendered afresh) and gives the milliseconds it took.
+  virtual double redraw(engine::Engine& engine, bool cold) = 0;
+  // A press and release at a point, in pixels, as window events for the next pumpEvents.
+  virtual void queuePress(Vec2 at) = 0;
   virtual bool screenshot(engine::Engine& engine, const std::string& file, std::string& error) = 0;
 };
 

@@ -9,8 +9,10 @@
 #include "app/scenes.h"
 #include "app/script_readouts.h"
 #include "app/sdk_backends.h"
+#include "menus/output_notice.h"
 #include "menus/unsaved_notice.h"
 #include "platform/audio/decode.h"
+#include "platform/audio/latency_probe.h"
 #include "platform/audio/resample.h"
 #include "platform/audio/system.h"
 #include "platform/automation/script.h"
@@ -27,6 +29,7 @@
 #include "platform/store/prefs.h"
 #include "platform/store/resources.h"
 #include "platform/store/settings.h"
+#include "platform/store/write_behind.h"
 #include "platform/store/write_failures.h"
 #include "platform/tween/tweens.h"
 #include "platform/ui/input.h"
@@ -127,6 +130,7 @@ struct Loop {
   Display& display;
   ui::Input& input;
   audio::System& audio;
+  audio::LatencyProbe& probe;
   double step;  // headless frame step; windowed frames measure real time
 
   // The wait ends early when input arrives, so it is read, and a press plays, before the frame draws.
@@ -151,6 +155,15 @@ automation::ScriptHooks scriptHooks(Loop& loop) {
     loop.input.pointerDown(x, y);
     loop.input.pointerUp(x, y);
   };
+  h.press = [&loop](engine::SceneObject& o, std::string& error) {
+    const std::optional<Vec2> at = loop.input.screenCenter(o);
+    if (!at) return error = "is not on screen", false;
+    loop.probe.mark();
+    loop.display.queuePress(*at);
+    return true;
+  };
+  h.soundLatency = [&loop] { return loop.probe.millisecondsToSound(); };
+  h.redraw = [&loop](bool cold) { return loop.display.redraw(loop.engine, cold); };
   h.drag = [&loop](engine::SceneObject& o, float dx, float dy, std::string& error) {
     if (loop.input.drag(o, dx, dy)) return true;
     error = "could not be dragged (covered or off screen)";
@@ -211,9 +224,13 @@ int run(const Options& options) {
   // Declared so they die in the right order: the HTTP client first (its queued completions then do
   // nothing), then the engine and its components, then the sound settings (the virtual microphone goes),
   // then the sound device their sources play on.
+  audio::LatencyProbe probe;  // the automation's sound-latency read-out
   audio::Config audioConfig;
+  audioConfig.tap = audio::LatencyProbe::tap;
+  audioConfig.tapUser = &probe;
   audioConfig.kind = options.audio == "sdl" ? audio::DeviceKind::Sdl : audio::DeviceKind::Null;
   audioConfig.log = [](const std::string& line) { log::warning(line); };
+  audioConfig.onOutputChange = ReportOutputChange;
   audio::System audio(audioConfig);
   registerLoaders(audio.rate());
   // Only a real sound device makes a virtual microphone: headless runs never touch the sound server.
@@ -227,18 +244,20 @@ int run(const Options& options) {
                        httpConfig);
   soundServices() = {&audio, &http, &output};
   SdkBackends sdkBackends(engine, http);
+  store::writeBehind().start();  // the catalogue is rewritten off the tap path
   engine.addSystem(engine::Phase::FrameStart, [&audio](engine::Engine& e) {
+    store::writeBehind().deliver();
     if (audio.device() == audio::DeviceKind::Null)
       audio.pump(e.time().unscaledDeltaTime);
     else
-      audio.update();
+      audio.update(e.time().unscaledDeltaTime);
   });
 
   auto display = openDisplay(options);
   if (!display) return 1;
   ui::Input input(engine);
   display->setVisibilityListener([&sdkBackends](bool visible) { sdkBackends.windowVisible(visible); });
-  Loop loop{engine, *display, input, audio, options.frameStep};
+  Loop loop{engine, *display, input, audio, probe, options.frameStep};
 
   // The consent form is drawn in the app's own UI, over whichever scene is up.
   sdk::consent::DesktopConsentConfig consentConfig;
@@ -268,6 +287,7 @@ int run(const Options& options) {
       log::error("screenshot failed: " + error);
   }
   engine.quit();
+  store::writeBehind().stop();
   store::prefs().save();
   store::setWriteFailureReporter({});
   os::setNotifications(nullptr);

@@ -1,16 +1,41 @@
 #include "catalogue/meme_manager_data.h"
 
+#include <chrono>
 #include <system_error>
 
 #include "platform/store/files.h"
 #include "platform/store/log.h"
 #include "platform/store/prefs.h"
 #include "platform/store/resources.h"
+#include "platform/store/write_behind.h"
 #include "platform/store/write_failures.h"
 
 namespace mb {
 
 namespace fs = std::filesystem;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+struct Slices {
+  Clock::time_point began = Clock::now();
+  Clock::time_point sliceBegan = began;
+  int frames = 1;
+
+  bool spent() const { return Clock::now() - sliceBegan >= MemeManagerData::preloadSliceBudget; }
+  void nextFrame() {
+    sliceBegan = Clock::now();
+    ++frames;
+  }
+  void report(size_t memes) const {
+    const double seconds = std::chrono::duration<double>(Clock::now() - began).count();
+    log::info("catalogue: " + std::to_string(memes) + " memes ready in " + std::to_string(seconds) + " s (" +
+              std::to_string(frames) + " frames)");
+  }
+};
+
+}  // namespace
 
 void MemeManagerData::awake() {
   SceneSingleton::awake();
@@ -31,10 +56,14 @@ engine::Routine MemeManagerData::LoadDataRoutine() {
     AdoptBuiltIn(std::move(*builtIn));
     co_return;
   }
+  Slices slices;
   for (MemeElement& meme : stored->elements) {
     meme.LoadAssets();
+    if (!slices.spent()) continue;
     co_await engine::nextFrame();
+    slices.nextFrame();
   }
+  slices.report(stored->elements.size());
   Install(std::move(stored->elements), stored->version);
 }
 
@@ -43,10 +72,14 @@ engine::Routine MemeManagerData::LoadDataFromResourcesRoutine() {
   std::optional<MemeWrapper> builtIn = ReadBuiltInCopy();
   if (!builtIn) co_return;
   RecordBuiltInIfNewer(*builtIn);
+  Slices slices;
   for (MemeElement& meme : builtIn->elements) {
     meme.LoadAssets();
+    if (!slices.spent()) continue;
     co_await engine::nextFrame();
+    slices.nextFrame();
   }
+  slices.report(builtIn->elements.size());
   Install(std::move(builtIn->elements), builtIn->version);
 }
 
@@ -69,14 +102,21 @@ std::shared_ptr<MemeList> MemeManagerData::LoadDataFromResources() {
   return Install(std::move(builtIn->elements), builtIn->version);
 }
 
+// The copy keeps only what is stored (no picture or clip handles), so the worker that writes it frees
+// nothing the main thread shares.
 void MemeManagerData::SaveData(const MemeList& memes) {
-  int32_t version = catalogueVersion_ ? *catalogueVersion_ : store::prefs().getInt(MemeDataVersion, 1);
-  std::string text = MemeWrapper(memes, version).Dump();
-  store::Status status = store::files::createDirectories(jsonPath.parent_path());
-  if (status) status = store::files::replaceAtomically(jsonPath, text);
-  if (status) return;
-  log::error("cannot save the catalogue to " + jsonPath.string() + ": " + status.error());
-  store::reportWriteFailure(status.error());
+  const int32_t version = catalogueVersion_ ? *catalogueVersion_ : store::prefs().getInt(MemeDataVersion, 1);
+  auto snapshot = std::make_shared<MemeWrapper>(memes, version);
+  for (MemeElement& meme : snapshot->elements) {
+    meme.image.reset();
+    meme.clip.reset();
+  }
+  store::writeBehind().replace(jsonPath, [snapshot] { return snapshot->Dump(); },
+                               [path = jsonPath](const store::Status& status) {
+                                 if (status) return;
+                                 log::error("cannot save the catalogue to " + path.string() + ": " + status.error());
+                                 store::reportWriteFailure(status.error());
+                               });
 }
 
 std::optional<MemeWrapper> MemeManagerData::ReadStoredCopy() {

@@ -11,10 +11,12 @@
 // fewer memes than the loading screen waits for (kMemesNeeded) while the built-in copy holds enough:
 // otherwise the start would wait for ever.
 //
-// Main thread only. The routines preload one meme per frame; nothing else changes the list meanwhile.
+// Main thread only. The routines preload memes in slices of a few milliseconds a frame and log
+// "catalogue: N memes ready in S s (F frames)"; nothing else changes the list meanwhile.
 // The list object is shared with the grid: a finished load empties the old list, then replaces it.
 #pragma once
 
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -35,6 +37,9 @@ class MemeManagerData : public SceneSingleton<MemeManagerData> {
   static constexpr const char* kCorruptSuffix = ".corrupt";
   // The loading screen moves on once the catalogue holds this many memes.
   static constexpr size_t kMemesNeeded = 101;
+  // A frame's share of the preload: memes load until it is spent, then the frame goes on, so the loading
+  // screen stays smooth and a large catalogue still loads in seconds. Zero: one meme a frame.
+  static inline std::chrono::steady_clock::duration preloadSliceBudget = std::chrono::milliseconds(4);
   // Preference key: the built-in version last adopted into the stored copy.
   static constexpr const char* MemeDataVersion = "MemeDataVersion";
 
@@ -49,7 +54,8 @@ class MemeManagerData : public SceneSingleton<MemeManagerData> {
   std::shared_ptr<MemeList> LoadData();
   std::shared_ptr<MemeList> LoadDataFromResources();
 
-  // Replaces the stored copy atomically, with the version of the catalogue in use.
+  // Replaces the stored copy atomically, with the version of the catalogue in use: the copy is taken
+  // now, the text made and written behind (store::writeBehind), in order.
   void SaveData(const MemeList& memes);
 
  protected:

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <optional>
 
@@ -168,10 +169,13 @@ TEST_F(CatalogueTest, UnreadableStoredCopyIsSetAsideAndBuiltInLoads) {
       EXPECT_EQ(store::files::readText(aside).valueOr(""), c.text);
     }
     EXPECT_FALSE(fs::exists(stored));
-    auto lines = env.logLines();
-    ASSERT_EQ(lines.size() - before, 1u);
-    EXPECT_NE(lines.back().find("[error]"), std::string::npos);
-    EXPECT_NE(lines.back().find("memeData.json.corrupt"), std::string::npos);
+    // One error line; the load's own report ("memes ready") is an info line.
+    const std::vector<std::string> lines = env.logLines();
+    std::vector<std::string> errors;
+    for (size_t i = before; i < lines.size(); ++i)
+      if (lines[i].find("[error]") != std::string::npos) errors.push_back(lines[i]);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find("memeData.json.corrupt"), std::string::npos);
   }
 }
 
@@ -196,13 +200,15 @@ TEST_F(CatalogueTest, AStoredCopyTooSmallToStartOnGivesWayToTheBuiltInOne) {
     store::prefs().setInt("MemeDataVersion", 2);
     const std::string small = catalogue(5, 100, /*marked=*/true);
     storedCopy(small);
+    const size_t before = env.logLines().size();
     MemeList& memes = load(routine);
     EXPECT_EQ(memes.size(), MemeManagerData::kMemesNeeded);
     EXPECT_FALSE(memes[0].isFavourite);
     EXPECT_EQ(store::files::readText(env.dataDir() / "memeData.json.corrupt").valueOr(""), small);
     const auto lines = env.logLines();
-    EXPECT_NE(lines.back().find("holds 100 memes, fewer than the 101 the start needs"), std::string::npos)
-        << lines.back();
+    EXPECT_TRUE(std::any_of(lines.begin() + long(before), lines.end(), [](const std::string& line) {
+      return line.find("holds 100 memes, fewer than the 101 the start needs") != std::string::npos;
+    }));
   }
 }
 
@@ -247,6 +253,24 @@ TEST_F(CatalogueTest, SaveAfterAWipeKeepsTheVersionSoMarksSurvive) {
     ASSERT_EQ(next.size(), 4u);
     EXPECT_TRUE(next[2].isFavourite) << "the favourite survives the next start";
   }
+}
+
+TEST_F(CatalogueTest, ALargeCatalogueLoadsInSlicesOfManyMemesAFrame) {
+  constexpr int kMemes = 5000;
+  builtIn(1, 6);
+  storedCopy(catalogue(2, kMemes));
+  MemeManagerData::Instance().OnInit();
+  int frames = 0;
+  while (MemeManagerData::Instance().memeElements->size() != size_t(kMemes) && frames < kMemes) {
+    run.frames(1);
+    ++frames;
+  }
+  EXPECT_EQ(MemeManagerData::Instance().memeElements->size(), size_t(kMemes));
+  EXPECT_LT(frames, kMemes / 10) << "memes load by the slice, not one a frame";
+  bool reported = false;
+  for (const std::string& line : env.logLines())
+    reported |= line.find("catalogue: 5000 memes ready in ") != std::string::npos;
+  EXPECT_TRUE(reported);
 }
 
 }  // namespace

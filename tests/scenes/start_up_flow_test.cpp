@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "ads/advertisement_manager.h"
@@ -143,7 +144,9 @@ TEST_F(StartUpFlow, AppVersionChangeWipesTheStoreBeforeAnythingReadsIt) {
 
 TEST_F(StartUpFlow, LateCatalogueOpensThePickerOnTheFirstFrameAfterItIsReady) {
   returningUser();
-  // A stored copy of 850 memes preloads one per frame: ready after about 14 s at 60 frames a second.
+  // A stored copy of 850 memes preloads one per frame (a slice budget of zero, as on a very slow disk):
+  // ready after about 14 s at 60 frames a second.
+  const auto budget = std::exchange(MemeManagerData::preloadSliceBudget, {});
   std::vector<MemeElement> memes(850);
   for (size_t i = 0; i < memes.size(); ++i) memes[i].text = "meme " + std::to_string(i);
   ASSERT_TRUE(store::files::writeText(env.dataDir() / "memeData.json", MemeWrapper(memes, 1000).Dump()).ok());
@@ -157,6 +160,7 @@ TEST_F(StartUpFlow, LateCatalogueOpensThePickerOnTheFirstFrameAfterItIsReady) {
   EXPECT_FALSE(active(kPicker)) << "not in the frame the catalogue became ready";
   run.frames(1);
   EXPECT_TRUE(active(kPicker)) << "but in the next one";
+  MemeManagerData::preloadSliceBudget = budget;
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 // Commands that move the program on: frames and time, input, network, the store, screenshots.
+#include <chrono>
 #include <ostream>
 
 #include "platform/automation/commands.h"
@@ -75,6 +76,14 @@ bool tap(ScriptContext& ctx, const std::string& args, std::string& error) {
   return ctx.hooks.tap ? ctx.hooks.tap(*o, error) : unavailable("tap", error);
 }
 
+bool press(ScriptContext& ctx, const std::string& args, std::string& error) {
+  if (args.empty()) return error = "expects a path", false;
+  auto* o = ctx.findOne(args, error);
+  if (!o) return false;
+  if (!o->activeInHierarchy()) return error = "inactive", false;
+  return ctx.hooks.press ? ctx.hooks.press(*o, error) : unavailable("press", error);
+}
+
 // Whatever is there takes the press, or nothing does: a soak taps blindly.
 bool tapAt(ScriptContext& ctx, const std::string& args, std::string& error) {
   std::string tail;
@@ -137,6 +146,27 @@ bool setPref(ScriptContext&, const std::string& args, std::string& error) {
 bool screenshot(ScriptContext& ctx, const std::string& args, std::string& error) {
   if (args.empty()) return error = "expects a file", false;
   return ctx.hooks.screenshot ? ctx.hooks.screenshot(args, error) : unavailable("screenshot", error);
+}
+
+bool redraw(ScriptContext& ctx, const std::string& args, std::string& error) {
+  if (!args.empty() && args != "cold") return error = "expects nothing or cold", false;
+  if (!ctx.hooks.redraw) return unavailable("redraw", error);
+  ctx.out << ctx.hooks.redraw(args == "cold") << "\n";
+  return true;
+}
+
+// The command's own time and the frame after it (which does the work a tap leaves to the frame).
+bool timed(ScriptContext& ctx, const std::string& args, std::string& error) {
+  std::string rest;
+  auto head = words(args, 1, rest);
+  const Command* command = head.empty() ? nullptr : findCommand(head[0]);
+  if (!command) return error = "expects a command", false;
+  if (!ctx.hooks.frame) return unavailable("frames", error);
+  const auto start = std::chrono::steady_clock::now();
+  if (!command->run(ctx, rest, error)) return false;
+  ctx.hooks.frame();
+  ctx.out << std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count() << "\n";
+  return true;
 }
 
 bool quit(ScriptContext& ctx, const std::string&, std::string&) {

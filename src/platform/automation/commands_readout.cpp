@@ -46,6 +46,15 @@ std::optional<std::string> readVoices(ScriptContext& ctx, const std::string&, st
   return std::to_string(ctx.hooks.voices());
 }
 
+std::optional<std::string> readSoundLatency(ScriptContext& ctx, const std::string&, std::string& error) {
+  if (!ctx.hooks.soundLatency) return unavailable("sound-latency", error), std::nullopt;
+  const std::optional<double> ms = ctx.hooks.soundLatency();
+  if (!ms) return std::string("none");
+  std::ostringstream text;
+  text << *ms;
+  return text.str();
+}
+
 // `objectArg`: the read-out takes a PATH before the value.
 template <Reader read, bool objectArg>
 bool print(ScriptContext& ctx, const std::string& args, std::string& error) {
@@ -87,6 +96,9 @@ bool fill(ScriptContext& ctx, const std::string& a, std::string& e) { return pri
 bool picture(ScriptContext& ctx, const std::string& a, std::string& e) { return print<readPicture, true>(ctx, a, e); }
 bool modes(ScriptContext& ctx, const std::string& a, std::string& e) { return print<readModes, false>(ctx, a, e); }
 bool voices(ScriptContext& ctx, const std::string& a, std::string& e) { return print<readVoices, false>(ctx, a, e); }
+bool soundLatency(ScriptContext& ctx, const std::string& a, std::string& e) {
+  return print<readSoundLatency, false>(ctx, a, e);
+}
 
 // The label's text is the rest of the line, spaces kept, compared exactly.
 bool expectText(ScriptContext& ctx, const std::string& args, std::string& error) {

@@ -20,9 +20,13 @@ struct ScriptHooks {
   std::function<void()> frame;  // runs one frame of the program's loop
   std::function<bool(engine::SceneObject&, std::string& error)> tap;
   std::function<void(float x, float y)> tapAt;  // press and release at a point of the screen, in pixels
+  // Queues a press and release on the object's centre as window events, for the next frame to read.
+  std::function<bool(engine::SceneObject&, std::string& error)> press;
   std::function<bool(engine::SceneObject&, float dx, float dy, std::string& error)> drag;
   std::function<bool(const std::string& key, std::string& error)> key;
   std::function<bool(const std::string& file, std::string& error)> screenshot;
+  // Repaints the whole screen (`cold`: text rendered afresh); the milliseconds it took.
+  std::function<double(bool cold)> redraw;
   std::function<void(bool reachable)> network;
   // Read-outs of an object (or the first of its children that has the thing); none when it has none.
   std::function<std::optional<std::string>(engine::SceneObject&)> text;     // what a label shows
@@ -32,6 +36,8 @@ struct ScriptHooks {
   // Read-outs of the program.
   std::function<std::string()> modes;  // "loop off spam on"
   std::function<int()> voices;         // sounds playing now
+  // Milliseconds from the last press to the first sound handed to the device; none before a sound.
+  std::function<std::optional<double>()> soundLatency;
 };
 
 struct ScriptResult {

@@ -34,6 +34,8 @@ class Painter {
   // The same, inside `areas` only; the rest of the target keeps its pixels. Primitives wholly outside
   // an area are not drawn there.
   void paint(const ui::DrawList& list, Color background, const std::vector<PixelBox>& areas);
+  // Drops every text texture, so the next paint renders its text afresh (a cold start, measured).
+  void forgetText() { text_.clear(); }
 
  private:
   struct TextTexture {

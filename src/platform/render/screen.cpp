@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <thread>
+#include <utility>
 
 #include "platform/store/log.h"
 #include "platform/ui/canvas.h"
@@ -150,7 +151,30 @@ void Screen::handleWindowEvent(const SDL_WindowEvent& e) {
   }
 }
 
+void Screen::queuePress(Vec2 at) {
+  if (!videoStarted_) {
+    queuedPresses_.push_back(at);
+    return;
+  }
+  for (Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
+    SDL_Event e{};
+    e.button.type = type;
+    e.button.timestamp = SDL_GetTicks();
+    e.button.windowID = SDL_GetWindowID(window_);
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+    e.button.clicks = 1;
+    e.button.x = int(at.x);
+    e.button.y = int(at.y);
+    SDL_PushEvent(&e);
+  }
+}
+
 bool Screen::pumpEvents(ui::Input& input) {
+  for (Vec2 at : std::exchange(queuedPresses_, {})) {
+    input.pointerDown(at.x, at.y);
+    input.pointerUp(at.x, at.y);
+  }
   if (!videoStarted_) return true;
   bool running = true;
   SDL_Event e;

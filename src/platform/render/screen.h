@@ -81,6 +81,9 @@ class Screen {
   // Handles pending window and input events, feeding pointer and key events to `input`. False once
   // the user closed the window (or the app got a quit event); offscreen screens have no events.
   bool pumpEvents(ui::Input& input);
+  // Queues a left-button press and release at a point (pixels from the top left) as window events,
+  // as the desktop would hand them over, for the next pumpEvents; a window's wait for its tick ends.
+  void queuePress(Vec2 at);
   // Called with false when the window loses focus or is minimised, and true when it comes back.
   std::function<void(bool)> onFocusChanged;
   // Called with false when the window is minimised or hidden and true when it is back; a focus change
@@ -91,6 +94,10 @@ class Screen {
   bool draw(engine::Engine& engine);
   // The next draw() paints even if nothing changed.
   void invalidate() { dirty_ = true; }
+  // The next draw() renders its text afresh, as on the first frame.
+  void forgetText() {
+    if (painter_) painter_->forgetText();
+  }
   // Writes the frame last drawn as a PNG; false (and a log line) on failure.
   bool screenshot(const std::string& path);
 
@@ -129,6 +136,7 @@ class Screen {
   bool dirty_ = true;
   FrameStats stats_;
   std::optional<SDL_FingerID> finger_;
+  std::vector<Vec2> queuedPresses_;  // offscreen screens have no event queue
 
   using Clock = std::chrono::steady_clock;
   std::chrono::nanoseconds period_{16'666'667};

@@ -118,6 +118,13 @@ TEST_F(ScriptTest, FailuresNameTheirCause) {
       {"expect-voices 2", "is 1"},
       {"expect-voices", "expects a value"},
       {"fill **/Grid/Tile[2]", "missing"},
+      {"press **/PopupTutorial", "inactive"},
+      {"press", "expects a path"},
+      {"redraw", "redraw is not available in this runtime"},
+      {"redraw warm", "expects nothing or cold"},
+      {"timed", "expects a command"},
+      {"timed dance", "expects a command"},
+      {"timed tap **/Missing", "missing"},
   };
   for (auto& row : rows) {
     auto r = runner.runLine(row.line, 1);
@@ -188,6 +195,33 @@ TEST_F(ScriptTest, TapAtPressesAPointWhateverIsThere) {
     EXPECT_FALSE(result.ok) << bad;
     EXPECT_NE(result.error.find("expects X and Y"), std::string::npos) << result.error;
   }
+}
+
+TEST_F(ScriptTest, PressQueuesAPressAndSoundLatencyReadsTheTimeToSound) {
+  std::vector<std::string> pressed;
+  std::optional<double> latency;
+  automation::ScriptHooks h = hooks();
+  h.press = [&pressed](engine::SceneObject& o, std::string&) {
+    pressed.push_back(o.path());
+    return true;
+  };
+  h.soundLatency = [&latency] { return latency; };
+  automation::ScriptRunner withPress(engine, h, out);
+  std::istringstream script("press **/PlayingTile\nsound-latency\n");
+  ASSERT_TRUE(withPress.run(script).ok);
+  latency = 4.5;
+  ASSERT_TRUE(withPress.runLine("sound-latency").ok);
+  EXPECT_EQ(pressed, std::vector<std::string>{"Canvas/Grid/PlayingTile"});
+  EXPECT_EQ(out.str(), "none\n4.5\n");
+  EXPECT_EQ(runner.runLine("press **/PlayingTile", 1).error, "line 1: press **/PlayingTile: press is not available in this runtime");
+}
+
+TEST_F(ScriptTest, TimedRunsTheCommandAndOneFrameAndPrintsTheirMilliseconds) {
+  ASSERT_TRUE(run("timed frames 2\n").ok);
+  EXPECT_EQ(engine.time().frameCount, 3u);
+  const std::string printed = out.str();
+  ASSERT_FALSE(printed.empty());
+  EXPECT_GE(std::stod(printed), 0.0) << printed;
 }
 
 TEST_F(ScriptTest, EveryCommandIsARowOfTheTable) {
