@@ -7,14 +7,13 @@
 #include "ads/ad_revenue.h"
 #include "ads/app_banner_ad_managers.h"
 #include "ads/interstitial_ad_manager_for_15s.h"
-#include "localization/custom_localization.h"
-#include "menus/popup_screen.h"
+#include "core/notices.h"
+#include "core/remote_values.h"
 #include "platform/net/reachability.h"
 #include "platform/sdk/sdk_services.h"
 #include "platform/store/log.h"
 #include "platform/store/settings.h"
 #include "platform/tween/tweens.h"
-#include "services/remote_config.h"
 
 namespace mb {
 
@@ -130,7 +129,7 @@ void AdvertisementManager::requestInterstitial(bool gated, const Callback& OnClo
                                                const Callback& FailEvent) {
   try {
     bool refused = gated && (forceAdsCountdown > 0 || !IsShowIdleAds());
-    if (refused || !RemoteConfig::isShowAds || !doneAdsInterval) {
+    if (refused || !core::remoteValues().isShowAds || !doneAdsInterval) {
       Invoke(OnClose);
       return;
     }
@@ -198,7 +197,7 @@ engine::Routine AdvertisementManager::postAdPause() {
 
 // One countdown routine drains the field; a reset while it runs only sets the time left.
 void AdvertisementManager::ResetForce() {
-  forceAdsCountdown = RemoteConfig::forceAdsCountdown;
+  forceAdsCountdown = core::remoteValues().forceAdsCountdown;
   if (forceAdsCountdown > 0 && !engine().routines().running(countdown_)) countdown_ = startRoutine(countdown());
 }
 
@@ -213,9 +212,7 @@ engine::Routine AdvertisementManager::countdown() {
 
 void AdvertisementManager::ShowRewardedVideo(const Callback& sucessEvent, const Callback& failEvent) {
   if (!net::networkReachable()) {
-    if (PopupScreen* hub = PopupScreen::Instance)
-      hub->ShowNotification(CustomLocalization::Get("no_connection_title").value_or(""),
-                            CustomLocalization::Get("no_connection").value_or(""));
+    core::notices().ShowNoConnection();
     log::info("No internet");
     return;
   }
@@ -259,13 +256,13 @@ void AdvertisementManager::InvokeSuccessRewardVideoEvent() {
 // The bottom banner.
 
 void AdvertisementManager::InitializeBannerAds() {
-  if (!RemoteConfig::isShowAds) return;
+  if (!core::remoteValues().isShowAds) return;
   network().load(AdFormat::Banner, bannerAdUnitId(), {{"adaptive_banner", "true"}});
   ShowBanner();
 }
 
 void AdvertisementManager::ShowBanner() {
-  if (RemoteConfig::isShowAds) network().show(AdFormat::Banner);
+  if (core::remoteValues().isShowAds) network().show(AdFormat::Banner);
   AppBannerCollapseAdManager::Instance();
 }
 

@@ -14,9 +14,9 @@
 #include <functional>
 #include <string>
 
+#include "core/scene_singleton.h"
 #include "platform/engine/routine.h"
 #include "platform/sdk/ad_network.h"
-#include "startup/scene_singleton.h"
 
 namespace mb {
 

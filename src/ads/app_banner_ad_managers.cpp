@@ -6,11 +6,11 @@
 
 #include "ads/ad_revenue.h"
 #include "ads/advertisement_manager.h"
+#include "core/remote_values.h"
 #include "platform/sdk/sdk_services.h"
 #include "platform/store/log.h"
 #include "platform/store/settings.h"
 #include "platform/tween/tweens.h"
-#include "services/remote_config.h"
 
 namespace mb {
 
@@ -46,7 +46,7 @@ void AppBannerRectangleAdManager::DestroyBannerView() {
 
 void AppBannerRectangleAdManager::LoadAndShowBanner() {
   try {
-    if (!RemoteConfig::isShowAds) {
+    if (!core::remoteValues().isShowAds) {
       HideBannerRectangle();
       return;
     }
@@ -86,7 +86,7 @@ void AppBannerRectangleAdManager::retryLater() {
 
 void AppBannerRectangleAdManager::ShowBannerRectangle() {
   try {
-    if (!RemoteConfig::isShowAds || !bannerView) return;
+    if (!core::remoteValues().isShowAds || !bannerView) return;
     network().show(AdFormat::Rectangle);
     AdvertisementManager::Instance().HideBanner();
   } catch (const std::exception& e) {

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "startup/scene_singleton.h"
+#include "core/scene_singleton.h"
 
 namespace mb {
 

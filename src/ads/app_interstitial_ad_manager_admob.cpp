@@ -5,10 +5,10 @@
 
 #include "ads/ad_revenue.h"
 #include "ads/advertisement_manager.h"
+#include "core/remote_values.h"
 #include "platform/sdk/sdk_services.h"
 #include "platform/store/log.h"
 #include "platform/store/settings.h"
-#include "services/remote_config.h"
 
 namespace mb {
 
@@ -90,7 +90,7 @@ void AppInterstitialAdManager_Admob::ShowInterstitial(const Callback& OnClose, c
                                                       const Callback& FailEvent) {
   try {
     auto* ads = AdvertisementManager::Existing();
-    if ((ads && !ads->IsShowIdleAds()) || !RemoteConfig::isShowAds) {
+    if ((ads && !ads->IsShowIdleAds()) || !core::remoteValues().isShowAds) {
       Invoke(OnClose);
       return;
     }

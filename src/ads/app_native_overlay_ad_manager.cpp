@@ -3,10 +3,10 @@
 #include "ads/ad_revenue.h"
 #include "ads/advertisement_manager.h"
 #include "ads/app_banner_ad_managers.h"
+#include "core/remote_values.h"
 #include "platform/sdk/sdk_services.h"
 #include "platform/store/log.h"
 #include "platform/store/settings.h"
-#include "services/remote_config.h"
 
 namespace mb {
 
@@ -31,15 +31,8 @@ std::string AppNativeOverlayAdManager::adUnitId() {
 
 // A second overlay stays alive but unregistered.
 void AppNativeOverlayAdManager::awake() {
-  if (Instance && Instance != this)
-    log::error("Bug: " + object().name());
-  else
-    Instance = this;
+  if (!claim()) log::error("Bug: " + object().name());
   engine().keepAcrossLoads(object());
-}
-
-void AppNativeOverlayAdManager::onDestroy() {
-  if (Instance == this) Instance = nullptr;
 }
 
 void AppNativeOverlayAdManager::DestroyAd() {
@@ -69,7 +62,7 @@ void AppNativeOverlayAdManager::LoadAd() {
 }
 
 void AppNativeOverlayAdManager::ShowAd(bool isSmall, bool isMedium) {
-  if (isShowingAd || !RemoteConfig::isShowAds || !RemoteConfig::isShowNativeOverlay) return;
+  if (isShowingAd || !core::remoteValues().isShowAds || !core::remoteValues().isShowNativeOverlay) return;
   log::info("Check Showing Native Overlay ad.");
   if (!_nativeOverlayAd) {
     log::error("No available native overlay ad.");

@@ -1,19 +1,18 @@
 // AppNativeOverlayAdManager: the direct network's native ad as an overlay at the bottom of the screen,
 // in the medium template over the language picker and the small one over the tutorial. While it shows,
-// both banners are hidden; hiding it does not bring them back (the caller does). A plain component
-// with a static Instance that survives scene loads. Main thread only.
+// both banners are hidden; hiding it does not bring them back (the caller does). A unique component
+// (Instance()) that survives scene loads; a second one stays alive unregistered. Main thread only.
 #pragma once
 
 #include <string>
 
-#include "platform/engine/engine.h"
+#include "core/unique_component.h"
 
 namespace mb {
 
-class AppNativeOverlayAdManager : public engine::Component {
+class AppNativeOverlayAdManager
+    : public UniqueComponent<AppNativeOverlayAdManager, OnDuplicate::KeepUnregistered> {
  public:
-  static inline AppNativeOverlayAdManager* Instance = nullptr;
-
   bool _nativeOverlayAd = false;  // the network holds a loaded native ad for us
   bool isShowingAd = false;
 
@@ -31,7 +30,6 @@ class AppNativeOverlayAdManager : public engine::Component {
  protected:
   void awake() override;
   void start() override { isShowingAd = false; }
-  void onDestroy() override;
 };
 
 }  // namespace mb

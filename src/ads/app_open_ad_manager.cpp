@@ -6,11 +6,11 @@
 #include "ads/advertisement_manager.h"
 #include "ads/app_interstitial_ad_manager_admob.h"
 #include "ads/app_native_overlay_ad_manager.h"
+#include "core/remote_values.h"
 #include "platform/sdk/sdk_services.h"
 #include "platform/store/log.h"
 #include "platform/store/settings.h"
 #include "platform/tween/tweens.h"
-#include "services/remote_config.h"
 
 namespace mb {
 
@@ -35,7 +35,7 @@ sdk::RequestConfiguration requestConfiguration() {
   return config;
 }
 
-bool switchesOn() { return RemoteConfig::isShowOpenAds && RemoteConfig::isShowAds; }
+bool switchesOn() { return core::remoteValues().isShowOpenAds && core::remoteValues().isShowAds; }
 
 }  // namespace
 
@@ -54,7 +54,7 @@ void AppOpenAdManager::OnInit() {
       if (AppOpenAdManager* manager = self.get()) manager->OnAppStateChanged(state);
     });
     AppInterstitialAdManager_Admob::Instance().LoadAd();
-    if (AppNativeOverlayAdManager* overlay = AppNativeOverlayAdManager::Instance) overlay->LoadAd();
+    if (AppNativeOverlayAdManager* overlay = AppNativeOverlayAdManager::Instance()) overlay->LoadAd();
   });
 }
 
@@ -162,9 +162,9 @@ void AppOpenAdManager::ShowAppOpenAd() {
 void AppOpenAdManager::OnAppStateChanged(sdk::AppState state) {
   log::info("App State changed to : " + std::string(sdk::appStateName(state)));
   if (auto* ads = AdvertisementManager::Existing(); ads && ads->isShowingAd) return;
-  if (!RemoteConfig::isShowOpenAds || state != sdk::AppState::Foreground) return;
+  if (!core::remoteValues().isShowOpenAds || state != sdk::AppState::Foreground) return;
   if (!IsAdAvailable()) {
-    if (RemoteConfig::isShowAds) RecoverAd();
+    if (core::remoteValues().isShowAds) RecoverAd();
     return;
   }
   log::info("AppState.Foreground");

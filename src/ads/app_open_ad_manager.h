@@ -9,8 +9,8 @@
 #include <cstdint>
 #include <string>
 
+#include "core/scene_singleton.h"
 #include "platform/sdk/ad_network.h"
-#include "startup/scene_singleton.h"
 
 namespace mb {
 

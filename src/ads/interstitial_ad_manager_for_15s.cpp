@@ -3,13 +3,13 @@
 #include "ads/advertisement_manager.h"
 #include "ads/app_interstitial_ad_manager_admob.h"
 #include "ads/app_open_ad_manager.h"
+#include "core/pref_keys.h"
+#include "core/remote_values.h"
 #include "platform/os/os.h"
 #include "platform/store/log.h"
 #include "platform/store/prefs.h"
 #include "platform/ui/button.h"
 #include "platform/ui/input.h"
-#include "services/remote_config.h"
-#include "startup/pref_keys.h"
 
 namespace mb {
 
@@ -21,7 +21,7 @@ bool FullScreenAdShowing() {
 }
 
 void Interstitial_AdManager_For_15s::StartInterstitial_AdManager() {
-  inactivityTime = RemoteConfig::inactivityThreshold;
+  inactivityTime = core::remoteValues().inactivityThreshold;
   log::error("inactivityTime: " + std::to_string(static_cast<int>(inactivityTime)));
   timer = 0;
   _isStarted = true;

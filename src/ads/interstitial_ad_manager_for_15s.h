@@ -10,7 +10,7 @@
 // Main thread only.
 #pragma once
 
-#include "startup/scene_singleton.h"
+#include "core/scene_singleton.h"
 
 namespace mb {
 

@@ -9,6 +9,7 @@
 #include "app/scenes.h"
 #include "app/script_readouts.h"
 #include "app/sdk_backends.h"
+#include "core/services.h"
 #include "menus/output_notice.h"
 #include "menus/unsaved_notice.h"
 #include "platform/audio/decode.h"
@@ -34,7 +35,6 @@
 #include "platform/tween/tweens.h"
 #include "platform/ui/input.h"
 #include "playback/sound_output.h"
-#include "playback/sound_services.h"
 #include "scenes/popups/consent_form.h"
 #include "storage/loudness_cache.h"
 
@@ -77,8 +77,7 @@ bool openDataDir(const Options& options) {
   return true;
 }
 
-void loadSettings(const Options& options) {
-  auto& settings = store::settings();
+void loadSettings(const Options& options, store::Settings& settings) {
   if (auto text = store::resources().loadText("settings")) {
     if (auto st = settings.loadJson(*text); !st) log::error("settings: " + st.error());
   } else {
@@ -212,18 +211,20 @@ int run(const Options& options) {
   }
   catchStopSignals();
   log::info(std::string("memeboard ") + MEMEBOARD_VERSION + " starting, data in " + store::files::dataDir().string());
-  loadSettings(options);
+
+  // Every outside facility is built here, once, and installed for the run. Declared so they die in the
+  // right order: the HTTP client first (its queued completions then do nothing), then the engine and its
+  // components, then the sound settings (the virtual microphone goes), then the sound device their
+  // sources play on and the store they write.
+  store::Settings settings;
+  loadSettings(options, settings);
   removeTempsLeftByAKill();
   store::setWriteFailureReporter(ReportUnsavedData);
-  store::setPrefs(std::make_unique<store::Prefs>(store::Prefs::open(store::files::dataPath(kPrefsFile))));
+  store::Prefs prefs = store::Prefs::open(store::files::dataPath(kPrefsFile));
   // Headless runs schedule nothing outside the process; their log shows what would have been.
   os::LoggedNotifications loggedReminders;
   os::DesktopNotifications desktopReminders;
   os::setNotifications(options.headless ? static_cast<os::NotificationScheduler*>(&loggedReminders) : &desktopReminders);
-
-  // Declared so they die in the right order: the HTTP client first (its queued completions then do
-  // nothing), then the engine and its components, then the sound settings (the virtual microphone goes),
-  // then the sound device their sources play on.
   audio::LatencyProbe probe;  // the automation's sound-latency read-out
   audio::Config audioConfig;
   audioConfig.tap = audio::LatencyProbe::tap;
@@ -235,6 +236,8 @@ int run(const Options& options) {
   registerLoaders(audio.rate());
   // Only a real sound device makes a virtual microphone: headless runs never touch the sound server.
   SoundOutput output(audio, audio::openVirtualMic(audio.device() == audio::DeviceKind::Sdl ? "pulse" : "none"));
+  core::Services services{.audio = &audio, .output = &output, .prefs = &prefs, .settings = &settings};
+  core::ServiceScope installed(services);
   engine::Engine engine;
   engine.onError = [](const std::string& line) { log::error(line); };
   tween::Tweens::install(engine);
@@ -242,7 +245,11 @@ int run(const Options& options) {
   httpConfig.clipRate = audio.rate();
   net::HttpClient http([&engine](std::function<void()> work) { engine.mainQueue().post(std::move(work)); },
                        httpConfig);
-  soundServices() = {&audio, &http, &output};
+  // The client posts its completions to the engine, so it is built, and installed, after it.
+  services.http = &http;
+  core::ServiceScope installedHttp(services);
+  // The sdk backends (ad network, remote configuration, analytics sinks) are chosen from the settings
+  // and installed here.
   SdkBackends sdkBackends(engine, http);
   store::writeBehind().start();  // the catalogue is rewritten off the tap path
   engine.addSystem(engine::Phase::FrameStart, [&audio](engine::Engine& e) {
@@ -288,11 +295,10 @@ int run(const Options& options) {
   }
   engine.quit();
   store::writeBehind().stop();
-  store::prefs().save();
+  prefs.save();
   store::setWriteFailureReporter({});
   os::setNotifications(nullptr);
   sdk::consent::setModule(nullptr);
-  soundServices() = {};
   log::info("memeboard stopped");
   log::closeFile();
   return status;

@@ -47,7 +47,7 @@ void addReadouts(automation::ScriptHooks& h, const audio::System& audio) {
     return button->_musicSource && button->_musicSource->isPlaying();
   };
   h.modes = [] {
-    auto* player = GameManage::instance;
+    auto* player = GameManage::instance();
     if (!player) return std::string("no player");
     return std::string("loop ") + onOff(player->IsLooping_qp()) + " spam " + onOff(player->IsSpamming_qp());
   };

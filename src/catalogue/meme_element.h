@@ -23,9 +23,12 @@ enum class EffectType : int32_t {
 };
 
 // The animation settings a tile's picture component takes from its meme. The picture-effect component
-// derives from this, so ApplyEffect can reach it without knowing the component itself.
+// derives from this, so ApplyEffect and the tile's sound button can reach it without knowing the
+// component itself.
 struct ImageEffectSettings {
   virtual ~ImageEffectSettings() = default;
+  // Plays the animation once.
+  virtual void TriggerEffect() {}
   EffectType effectType = EffectType::None;
   float duration = 0;       // seconds
   float rotationSpeed = 0;  // degrees per second

@@ -23,8 +23,8 @@
 #include <vector>
 
 #include "catalogue/meme_wrapper.h"
+#include "core/scene_singleton.h"
 #include "platform/engine/routine.h"
-#include "startup/scene_singleton.h"
 
 namespace mb {
 

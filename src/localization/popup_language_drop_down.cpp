@@ -3,17 +3,17 @@
 #include "ads/advertisement_manager.h"
 #include "ads/app_banner_ad_managers.h"
 #include "ads/app_native_overlay_ad_manager.h"
+#include "core/pref_keys.h"
+#include "core/startup_flow.h"
+#include "core/ui_sounds.h"
 #include "localization/custom_localization.h"
 #include "platform/engine/object.h"
 #include "platform/store/prefs.h"
-#include "playback/btn_sound_effect.h"
-#include "startup/loading_scene.h"
-#include "startup/pref_keys.h"
 
 namespace mb {
 
 namespace {
-bool loadingScenePresent() { return LoadingScene::Instance != nullptr; }
+bool loadingScenePresent() { return core::startupFlow() != nullptr; }
 bool firstGame() { return store::prefs().getInt(prefkeys::FIRSTGAME, 0) == 0; }
 }  // namespace
 
@@ -30,14 +30,14 @@ void PopupLanguageDropDown::OnInit() {
   ShowChosen(CustomLocalization::currentLanguage);
   AdvertisementManager::Instance().HideBanner();
   if (loadingScenePresent() || firstGame()) {
-    if (auto* overlay = AppNativeOverlayAdManager::Instance) overlay->ShowAd(false, true);
+    if (auto* overlay = AppNativeOverlayAdManager::Instance()) overlay->ShowAd(false, true);
   } else {
     AppBannerRectangleAdManager::Instance().ShowBannerRectangle();
   }
 }
 
 void PopupLanguageDropDown::SelectLanguage(LanguageType language) {
-  if (btnSoundEffect::Instance) btnSoundEffect::Instance->PlayClickSound();
+  core::uiSounds().PlayClickSound();
   CustomLocalization::SetLanguage("PopupLanguageDropDown", language);
   ShowChosen(language);
 }
@@ -55,13 +55,13 @@ void PopupLanguageDropDown::ShowChosen(LanguageType language) {
 }
 
 void PopupLanguageDropDown::OnNextBtnClick(bool) {
-  LoadingScene* loading = LoadingScene::Instance;
-  if (loading)
-    loading->startRoutine(loading->HandleFlowAfterLanguage());
+  core::StartupFlow* flow = core::startupFlow();
+  if (flow)
+    flow->OnLanguageSelected();
   else
     AdvertisementManager::Instance().ShowBanner();
-  if (loading && firstGame()) loading->ActiveTutorial();
-  if (auto* overlay = AppNativeOverlayAdManager::Instance) overlay->HideAd();
+  if (flow && firstGame()) flow->ActiveTutorial();
+  if (auto* overlay = AppNativeOverlayAdManager::Instance()) overlay->HideAd();
   object().setActive(false);
 }
 

@@ -2,8 +2,8 @@
 
 #include <sys/utsname.h>
 
+#include "core/app_version.h"
 #include "menus/app_links.h"
-#include "startup/app_version.h"
 
 namespace mb {
 

@@ -6,7 +6,7 @@
 namespace mb {
 
 void ReportOutputChange(const audio::OutputChange& change) {
-  PopupScreen* hub = PopupScreen::Instance;
+  PopupScreen* hub = PopupScreen::Instance();
   if (change.kind != audio::OutputChange::Kind::Lost || !hub) return;
   std::string message = CustomLocalization::Get("output_device_lost").value_or("");
   if (!change.device.empty()) message += "\n" + change.device;

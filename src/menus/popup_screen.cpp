@@ -3,21 +3,22 @@
 #include "ads/advertisement_manager.h"
 #include "ads/app_banner_ad_managers.h"
 #include "ads/app_open_ad_manager.h"
+#include "core/app_version.h"
+#include "core/main_use_info.h"
+#include "core/player_data.h"
+#include "core/pref_keys.h"
+#include "core/ui_sounds.h"
+#include "localization/custom_localization.h"
 #include "localization/popup_language_drop_down.h"
 #include "menus/feedback_mail.h"
 #include "menus/popup_notification.h"
 #include "platform/os/url_opener.h"
 #include "platform/store/prefs.h"
 #include "platform/store/settings.h"
-#include "playback/btn_sound_effect.h"
 #include "rewards/coin_credit.h"
 #include "rewards/popup_daily_bonus.h"
 #include "services/remote_config.h"
 #include "soundboard/meme_grid_gen.h"
-#include "startup/app_version.h"
-#include "startup/main_use_info.h"
-#include "startup/player_data.h"
-#include "startup/pref_keys.h"
 #include "storage/popup_banners.h"
 #include "storage/save_sound_optimize.h"
 
@@ -26,17 +27,17 @@ namespace mb {
 using engine::setActive;
 
 void PopupScreen::awake() {
-  if (Instance && Instance != this) {
-    engine().destroy(object());
-    return;
-  }
-  Instance = this;
+  if (!claim()) return;
+  core::Provided<core::Notices>::offer(this);
+  core::Provided<core::CoinFlyIn>::offer(this);
   if (PopupLanguge) PopupLanguge->rect().scale = {0, 0, 0};
   coinsSubscription_ = MainUseInfo::Instance().OnCoinsChanged.subscribe([this](int coins) { OnCoinsChanged(coins); });
 }
 
 void PopupScreen::onDestroy() {
-  if (Instance == this) Instance = nullptr;
+  core::Provided<core::Notices>::withdraw(this);
+  core::Provided<core::CoinFlyIn>::withdraw(this);
+  UniqueComponent::onDestroy();
   if (MainUseInfo* wallet = MainUseInfo::Existing()) wallet->OnCoinsChanged.unsubscribe(coinsSubscription_);
 }
 
@@ -78,6 +79,11 @@ void PopupScreen::ShowNotification(const std::string& title, const std::string& 
   popupNotification->ShowNoti(title, message);
 }
 
+void PopupScreen::ShowNoConnection() {
+  ShowNotification(CustomLocalization::Get("no_connection_title").value_or(""),
+                   CustomLocalization::Get("no_connection").value_or(""));
+}
+
 void PopupScreen::OnMenuBtnClick() {
   setActive(Background, true);
   if (SlideMenu) SlideMenu->open();
@@ -86,7 +92,7 @@ void PopupScreen::OnMenuBtnClick() {
 void PopupScreen::OnCloseMenuBtnClick() { setActive(Background, false); }
 
 void PopupScreen::OnChangeToggle() {
-  if (btnSoundEffect::Instance) btnSoundEffect::Instance->PlayClickSound();
+  core::uiSounds().PlayClickSound();
   engine::Ref<PopupScreen> self(this);
   AdvertisementManager::Instance().ShowInterstitial(
       [self] {

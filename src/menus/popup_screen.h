@@ -1,5 +1,5 @@
-// PopupScreen: the hub of the main scene, reachable as PopupScreen::Instance while the main scene
-// lives. It sets the screen up on its first frame (coin label, all-memes view, the daily bonus when one
+// PopupScreen: the hub of the main scene, reachable as PopupScreen::Instance() while the main scene
+// lives, and the notices the subsystems below ask for (core::Notices). It sets the screen up on its first frame (coin label, all-memes view, the daily bonus when one
 // is due, the grid, the banners, the start-up ads, the version label), keeps the coin label on the wallet,
 // and offers the shared notice popup, the side menu, the all-memes / favourites switch, the feedback
 // e-mail and the buttons that open the other popups of the main scene.
@@ -14,6 +14,9 @@
 #include <string>
 #include <vector>
 
+#include "core/coin_fly_in.h"
+#include "core/notices.h"
+#include "core/unique_component.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/event.h"
 #include "platform/ui/button.h"
@@ -25,10 +28,8 @@ namespace mb {
 class MemeGridGen;
 class PopupNotification;
 
-class PopupScreen : public engine::Component {
+class PopupScreen : public UniqueComponent<PopupScreen>, public core::Notices, public core::CoinFlyIn {
  public:
-  static inline PopupScreen* Instance = nullptr;
-
   MemeGridGen* memes = nullptr;
   ui::Label* CoinTxt = nullptr;
   // The coin fly-in: copies of CoinPref pop up in the CoinReward layer and fly to the coin icon CoinImg.
@@ -54,7 +55,8 @@ class PopupScreen : public engine::Component {
 
   void OnInitScreen();
   // The shared notice: callers pass localized texts (as a rule "no_connection_title", "no_connection").
-  void ShowNotification(const std::string& title, const std::string& message);
+  void ShowNotification(const std::string& title, const std::string& message) override;
+  void ShowNoConnection() override;
 
   void OnMenuBtnClick();
   void OnCloseMenuBtnClick();
@@ -63,7 +65,7 @@ class PopupScreen : public engine::Component {
   void OnDailyBonusBtnClick();
   void OnSettingBtnClick();
   // Opens the rating popup unless the user has already rated.
-  void OnReviewFeedBackBtnClick();
+  void OnReviewFeedBackBtnClick() override;
   void OnContactWithUSBtnClick() { SupportButton(); }
   // Composes the feedback e-mail and hands it to the platform's URL opener.
   void SupportButton();
@@ -77,7 +79,7 @@ class PopupScreen : public engine::Component {
   // A burst of `amount` coins from `parent`, the first at once and the rest spread over _totalDelay; each
   // flies for _duration and plays the coin sound as it lands. Returns the seconds after which the caller
   // credits its coins (_totalDelay + _duration), also when it makes no coin.
-  float SpawnCoin(int amount, engine::SceneObject* parent);
+  float SpawnCoin(int amount, engine::SceneObject* parent) override;
   // One coin, placed up to 100 units off `parent`, growing from 0.1 to full size over timeDelay, then
   // flying to CoinImg with an in-back ease. Real time, like the credit it goes with.
   void ShowCoin(float timeDelay, engine::SceneObject* parent);

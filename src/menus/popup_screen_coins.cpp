@@ -1,10 +1,10 @@
 // PopupScreen's coin fly-in.
 #include <optional>
 
+#include "core/ui_sounds.h"
 #include "menus/popup_screen.h"
 #include "platform/tween/tweens.h"
 #include "platform/ui/canvas.h"
-#include "playback/btn_sound_effect.h"
 
 namespace mb {
 
@@ -46,7 +46,7 @@ void PopupScreen::ShowCoin(float timeDelay, engine::SceneObject* parent) {
   const Vec2 to = centreIn(*CoinReward, CoinImg).value_or(Vec2{});
   // The tween ends silently if the coin goes first, so the reference cannot dangle.
   tweens.move(coin, to, _duration).delay(timeDelay).ease(tween::Ease::InBack).realTime().onComplete([&coin] {
-    if (btnSoundEffect::Instance) btnSoundEffect::Instance->PlayCoin();
+    core::uiSounds().PlayCoin();
     coin.engine().destroy(coin);
   });
 }

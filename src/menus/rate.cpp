@@ -1,10 +1,10 @@
 #include "menus/rate.h"
 
+#include "core/player_data.h"
 #include "menus/app_links.h"
 #include "platform/engine/object.h"
 #include "platform/os/url_opener.h"
 #include "platform/store/prefs.h"
-#include "startup/player_data.h"
 #include "storage/popup_banners.h"
 
 namespace mb {

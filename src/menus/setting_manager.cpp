@@ -1,5 +1,7 @@
 #include "menus/setting_manager.h"
 
+#include "core/pref_keys.h"
+#include "core/ui_sounds.h"
 #include "localization/localization_text.h"
 #include "platform/os/os.h"
 #include "platform/sdk/consent/consent.h"
@@ -7,16 +9,13 @@
 #include "platform/store/prefs.h"
 #include "playback/btn_sound_effect.h"
 #include "services/game_notification_manager.h"
-#include "startup/pref_keys.h"
 #include "storage/popup_banners.h"
 
 namespace mb {
 
 namespace {
 
-void playClick() {
-  if (btnSoundEffect::Instance) btnSoundEffect::Instance->PlayClickSound();
-}
+void playClick() { core::uiSounds().PlayClickSound(); }
 
 }  // namespace
 

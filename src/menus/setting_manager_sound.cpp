@@ -3,10 +3,10 @@
 #include <cmath>
 #include <iterator>
 
+#include "core/services.h"
 #include "localization/localization_text.h"
 #include "menus/setting_manager.h"
 #include "playback/sound_output.h"
-#include "playback/sound_services.h"
 
 namespace mb {
 
@@ -34,7 +34,7 @@ void SettingManager::showChoice(ui::Button* button, const std::string& text) con
 }
 
 void SettingManager::showSoundRows() {
-  SoundOutput* output = soundServices().output;
+  SoundOutput* output = core::services().output;
   if (!output) {
     for (ui::Widget* row : std::initializer_list<ui::Widget*>{VolumeSlider, EvenLoudnessBtn, LoudnessTargetBtn,
                                                               OutputDeviceBtn, MicrophoneBtn, PassThroughBtn})
@@ -49,13 +49,13 @@ void SettingManager::showSoundRows() {
 }
 
 void SettingManager::showOutputDevice() {
-  const std::string& device = soundServices().output->outputDevice();
+  const std::string& device = core::services().output->outputDevice();
   showChoice(OutputDeviceBtn,
              device.empty() ? CustomLocalization::Get("settings_output_default").value_or("Default") : device);
 }
 
 void SettingManager::showMicrophoneRows() {
-  SoundOutput& output = *soundServices().output;
+  SoundOutput& output = *core::services().output;
   const audio::Availability mic = output.microphoneAvailability();
   if (!mic.available) {
     showUnavailable(MicrophoneBtn, micReasonKey(mic.problem));
@@ -71,18 +71,18 @@ void SettingManager::showMicrophoneRows() {
 }
 
 void SettingManager::setVolume(float position) {
-  if (SoundOutput* output = soundServices().output) output->setVolume(position);
+  if (SoundOutput* output = core::services().output) output->setVolume(position);
 }
 
 void SettingManager::toggleEvenLoudness() {
-  SoundOutput* output = soundServices().output;
+  SoundOutput* output = core::services().output;
   if (!output) return;
   output->setEvenLoudness(!output->evenLoudness());
   UpdateButtonUI(EvenLoudnessBtn, output->evenLoudness());
 }
 
 void SettingManager::nextLoudnessTarget() {
-  SoundOutput* output = soundServices().output;
+  SoundOutput* output = core::services().output;
   if (!output) return;
   const double* next = std::upper_bound(std::begin(kLoudnessTargets), std::end(kLoudnessTargets),
                                         output->loudnessTarget() + 0.5);
@@ -91,7 +91,7 @@ void SettingManager::nextLoudnessTarget() {
 }
 
 void SettingManager::nextOutputDevice() {
-  SoundOutput* output = soundServices().output;
+  SoundOutput* output = core::services().output;
   if (!output) return;
   std::vector<std::string> choices{std::string()};  // the default device first
   for (std::string& name : output->outputDevices()) choices.push_back(std::move(name));
@@ -102,14 +102,14 @@ void SettingManager::nextOutputDevice() {
 }
 
 void SettingManager::togglePlayIntoMicrophone() {
-  SoundOutput* output = soundServices().output;
+  SoundOutput* output = core::services().output;
   if (!output) return;
   output->setPlayIntoMicrophone(!output->playIntoMicrophone());
   showMicrophoneRows();
 }
 
 void SettingManager::togglePassThrough() {
-  SoundOutput* output = soundServices().output;
+  SoundOutput* output = core::services().output;
   if (!output) return;
   output->setPassThrough(!output->passThroughChosen());
   showMicrophoneRows();

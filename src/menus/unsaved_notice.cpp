@@ -10,7 +10,7 @@ bool g_shown = false;
 }  // namespace
 
 void ReportUnsavedData(const std::string&) {
-  PopupScreen* hub = PopupScreen::Instance;
+  PopupScreen* hub = PopupScreen::Instance();
   if (g_shown || !hub) return;
   g_shown = true;
   hub->ShowNotification(CustomLocalization::Get("unsaved_data_title").value_or(""),

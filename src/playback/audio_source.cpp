@@ -1,17 +1,12 @@
 #include "playback/audio_source.h"
 
+#include "core/services.h"
 #include "platform/audio/system.h"
-#include "playback/sound_services.h"
 
 namespace mb {
 
-SoundServices& soundServices() {
-  static SoundServices services;
-  return services;
-}
-
 AudioSource::AudioSource() {
-  if (audio::System* system = soundServices().audio) source_ = system->createSource();
+  if (audio::System* system = core::services().audio) source_ = system->createSource();
 }
 
 AudioSource::~AudioSource() = default;

@@ -1,5 +1,5 @@
 // AudioSource: the component that plays clips on a scene object, over an audio::Source of the installed
-// audio system (SoundServices). Without an audio system it stays silent: plays return false and it never
+// audio system (core::services()). Without an audio system it stays silent: plays return false and it never
 // reports playing.
 // Main thread only.
 #pragma once

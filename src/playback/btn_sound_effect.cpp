@@ -5,11 +5,8 @@
 namespace mb {
 
 void btnSoundEffect::awake() {
-  if (Instance && Instance != this) {
-    engine().destroy(object());
-    return;
-  }
-  Instance = this;
+  if (!claim()) return;
+  core::Provided<core::UiSounds>::offer(this);
   _clipCompleted = store::resources().load<audio::Clip>(kCompletedSound);
   _clipCoin = store::resources().load<audio::Clip>(kCoinSound);
 }
@@ -21,7 +18,8 @@ void btnSoundEffect::start() {
 }
 
 void btnSoundEffect::onDestroy() {
-  if (Instance == this) Instance = nullptr;
+  core::Provided<core::UiSounds>::withdraw(this);
+  UniqueComponent::onDestroy();
 }
 
 void btnSoundEffect::PlayClickSound() {

@@ -1,4 +1,4 @@
-// btnSoundEffect: the interface sounds, reached through Instance: the click of listed buttons and popups,
+// btnSoundEffect: the interface sounds (core::UiSounds), reached through Instance(): the click of listed buttons and popups,
 // the "completed" sound after a system sound was set, and the coin sound of the coin fly-in. Missing
 // resources or an unassigned source make the calls do nothing. Lives with its scene (not kept across loads).
 // Main thread only.
@@ -6,6 +6,8 @@
 
 #include <vector>
 
+#include "core/ui_sounds.h"
+#include "core/unique_component.h"
 #include "platform/audio/clip.h"
 #include "platform/engine/component.h"
 #include "platform/ui/button.h"
@@ -13,12 +15,10 @@
 
 namespace mb {
 
-class btnSoundEffect : public engine::Component {
+class btnSoundEffect : public UniqueComponent<btnSoundEffect>, public core::UiSounds {
  public:
   static constexpr const char* kCompletedSound = "Sound/icons_applepay";
   static constexpr const char* kCoinSound = "Sound/coins_Yq2GFZQ";
-
-  static inline btnSoundEffect* Instance = nullptr;
 
   std::vector<ui::Button*> buttons;    // get the click sound on press
   AudioSource* audioSource = nullptr;  // plays every interface sound
@@ -27,10 +27,10 @@ class btnSoundEffect : public engine::Component {
   audio::ClipPtr _clipCoin;
 
   // One-shots that overlap earlier ones.
-  void PlayClickSound();
-  void PlayCoin();
+  void PlayClickSound() override;
+  void PlayCoin() override;
   // Restarts a "completed" sound that still plays.
-  void PlayCompleted();
+  void PlayCompleted() override;
 
  protected:
   void awake() override;

@@ -9,11 +9,8 @@
 namespace mb {
 
 void GameManage::awake() {
-  if (instance && instance != this) {
-    engine().destroy(object());
-    return;
-  }
-  instance = this;
+  if (!claim()) return;
+  core::Provided<core::SoundRequests>::offer(this);
   engine().keepAcrossLoads(object());
   audioSource = object().get<AudioSource>();
   if (!audioSource) audioSource = &object().add<AudioSource>();
@@ -22,7 +19,8 @@ void GameManage::awake() {
 }
 
 void GameManage::onDestroy() {
-  if (instance == this) instance = nullptr;
+  core::Provided<core::SoundRequests>::withdraw(this);
+  UniqueComponent::onDestroy();
 }
 
 void GameManage::PlaySound(const audio::ClipPtr& clip) {

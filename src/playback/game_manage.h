@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+#include "core/sound_requests.h"
+#include "core/unique_component.h"
 #include "platform/audio/clip.h"
 #include "platform/engine/engine.h"
 #include "playback/audio_source.h"
@@ -24,9 +26,9 @@ namespace mb {
 
 class SoundButton;
 
-class GameManage : public engine::Component {
+class GameManage : public UniqueComponent<GameManage>, public core::SoundRequests {
  public:
-  static inline GameManage* instance = nullptr;
+  static GameManage* instance() { return Instance(); }
 
   AudioSource* audioSource = nullptr;          // the main source, on the player's object
   std::vector<AudioSource*> availableSources;  // pool sources whose copy has ended at least once
@@ -70,9 +72,9 @@ class GameManage : public engine::Component {
 
   // Fetch-then-act for server sounds. An address that forms empty does nothing at all; a failed fetch shows
   // the no-connection notice and makes no callback.
-  void PlayAudioByUrl(const std::string& url);
-  void GetAudioClipByUrl(const std::string& url, std::function<void(audio::ClipPtr)> callback);
-  void GetFilePathByUrl(const std::string& url, std::function<void(std::string)> callback);
+  void PlayAudioByUrl(const std::string& url) override;
+  void GetAudioClipByUrl(const std::string& url, std::function<void(audio::ClipPtr)> callback) override;
+  void GetFilePathByUrl(const std::string& url, std::function<void(std::string)> callback) override;
 
  protected:
   void awake() override;

@@ -13,25 +13,25 @@ void ModeLook::show(bool on) const {
 }
 
 void loopButton::ToggleLoop() {
-  GameManage* player = GameManage::instance;
+  GameManage* player = GameManage::instance();
   if (!player) return;
   player->IsLooping_qp(!player->IsLooping_qp());
   show(player->IsLooping_qp());
 }
 
 void spamButton::start() {
-  if (GameManage* player = GameManage::instance) show(player->IsSpamming_qp());
+  if (GameManage* player = GameManage::instance()) show(player->IsSpamming_qp());
 }
 
 void spamButton::Spam() {
-  GameManage* player = GameManage::instance;
+  GameManage* player = GameManage::instance();
   if (!player) return;
   player->IsSpamming_qp(!player->IsSpamming_qp());
   show(player->IsSpamming_qp());
 }
 
 void StopButton::StopSound() {
-  if (GameManage* player = GameManage::instance) player->StopAllSoundButton();
+  if (GameManage* player = GameManage::instance()) player->StopAllSoundButton();
 }
 
 }  // namespace mb

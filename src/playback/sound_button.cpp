@@ -1,14 +1,14 @@
 #include "playback/sound_button.h"
 
-#include "menus/popup_screen.h"
+#include "catalogue/meme_element.h"
+#include "core/notices.h"
+#include "core/player_data.h"
+#include "core/pref_keys.h"
 #include "platform/os/os.h"
 #include "platform/store/log.h"
 #include "platform/store/prefs.h"
 #include "playback/game_manage.h"
 #include "playback/sound_fetch.h"
-#include "soundboard/image_effect.h"
-#include "startup/player_data.h"
-#include "startup/pref_keys.h"
 
 namespace mb {
 
@@ -31,7 +31,7 @@ void SoundButton::StartSound() {
   }
   if (!_musicSource) return;
   _musicSource->setClip(_musicClip);
-  GameManage* player = GameManage::instance;
+  GameManage* player = GameManage::instance();
   if (player && !player->IsSpamming_qp()) player->StopAllSoundButton();
   _musicSource->play();
   if (player) {
@@ -43,10 +43,10 @@ void SoundButton::StartSound() {
 
 engine::Routine SoundButton::UpdateProcessSound() {
   for (bool first = true;; first = false) {
-    if (!first) _musicSource->setLoop(GameManage::instance && GameManage::instance->IsLooping_qp() && !_isStoping);
+    if (!first) _musicSource->setLoop(GameManage::instance() && GameManage::instance()->IsLooping_qp() && !_isStoping);
     if (!_musicSource->isPlaying()) {
       setFill(0);
-      if (GameManage::instance) GameManage::instance->RemoveSoundButton(*this);
+      if (GameManage::instance()) GameManage::instance()->RemoveSoundButton(*this);
       co_return;
     }
     const double length = _musicClip ? _musicClip->length() : 0.0;
@@ -70,10 +70,10 @@ void SoundButton::PlaySounnd() {
     GameData& flags = PlayerData::Instance().gameData;
     if (!flags.isRate && !flags.isShowRate) {
       flags.isShowRate = true;
-      if (PopupScreen::Instance) PopupScreen::Instance->OnReviewFeedBackBtnClick();
+      core::notices().OnReviewFeedBackBtnClick();
     }
   }
-  if (GameManage::instance) GameManage::instance->PlaySound(audioClip);
+  if (GameManage::instance()) GameManage::instance()->PlaySound(audioClip);
   if (targetEffect) targetEffect->TriggerEffect();
 }
 

@@ -17,14 +17,14 @@
 
 namespace mb {
 
-class ImageEffect;
+struct ImageEffectSettings;
 
 class SoundButton : public engine::Component {
  public:
   static constexpr const char* kCountTap5 = "countTap5";  // int, PlaySounnd presses ever
 
   audio::ClipPtr audioClip;             // PlaySounnd's clip, set by the template only
-  ImageEffect* targetEffect = nullptr;  // optional picture animation PlaySounnd starts
+  ImageEffectSettings* targetEffect = nullptr;  // optional picture animation PlaySounnd starts
   ui::Image* ProcessSound = nullptr;    // the progress ring, a child of the tile
   AudioSource* _musicSource = nullptr;  // the tile's own source, taken on its first frame
   audio::ClipPtr _musicClip;            // the meme's clip; absent for a server sound until fetched

@@ -1,7 +1,6 @@
 #include "playback/sound_fetch.h"
 
-#include "localization/custom_localization.h"
-#include "menus/popup_screen.h"
+#include "core/notices.h"
 #include "platform/store/files.h"
 #include "platform/store/log.h"
 #include "services/remote_config.h"
@@ -11,11 +10,6 @@ namespace mb {
 namespace {
 
 constexpr std::string_view kPlaceholder = "urldownload/";
-
-std::string_view lastSegment(std::string_view url) {
-  const size_t slash = url.rfind('/');
-  return slash == std::string_view::npos ? url : url.substr(slash + 1);
-}
 
 }  // namespace
 
@@ -37,12 +31,6 @@ std::string FormFetchAddress(std::string_view audioPath) {
   return FormFetchAddress(audioPath, RemoteConfig::urldownload);
 }
 
-std::string CacheRelativeName(std::string_view url) { return "Sound/" + std::string(lastSegment(url)); }
-
-std::string CachePath(std::string_view url) {
-  return (store::files::dataDir() / (CacheRelativeName(url) + ".wav")).string();
-}
-
 engine::Routine GetAudioClip(std::string audioUrl, AudioLoaded onComplete) {
   const std::string path = CachePath(audioUrl);
   if (store::files::exists(path)) {
@@ -61,9 +49,7 @@ engine::Routine GetAudioClip(std::string audioUrl, AudioLoaded onComplete) {
 
 void ReportFetchFailure() {
   log::error("Không thể tải hoặc phát audio");
-  if (PopupScreen* hub = PopupScreen::Instance)
-    hub->ShowNotification(CustomLocalization::Get("no_connection_title").value_or(""),
-                          CustomLocalization::Get("no_connection").value_or(""));
+  core::notices().ShowNoConnection();
 }
 
 }  // namespace mb

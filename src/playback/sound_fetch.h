@@ -13,6 +13,7 @@
 
 #include "platform/engine/routine.h"
 #include "storage/save_sound_optimize.h"
+#include "storage/sound_cache.h"
 
 namespace mb {
 
@@ -21,10 +22,6 @@ namespace mb {
 std::string FormFetchAddress(std::string_view audioPath, std::string_view contentBase);
 // As above, with the remote value "urldownload" as the content base.
 std::string FormFetchAddress(std::string_view audioPath);
-
-// "Sound/" + the last segment of `url`, and the full path of its cache file.
-std::string CacheRelativeName(std::string_view url);
-std::string CachePath(std::string_view url);
 
 // A frame routine: the cached clip of `audioUrl` at once, else a download. `onComplete` gets the clip and the
 // cache path, both empty on failure.

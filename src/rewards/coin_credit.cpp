@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
+#include "core/main_use_info.h"
 #include "platform/store/log.h"
 #include "platform/store/prefs.h"
 #include "platform/tween/tweens.h"
-#include "startup/main_use_info.h"
 
 namespace mb::coincredit {
 

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "startup/pref_keys.h"
+#include "core/pref_keys.h"
 
 namespace mb::dailybonus {
 

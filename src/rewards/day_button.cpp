@@ -2,7 +2,8 @@
 
 #include <charconv>
 
-#include "menus/popup_screen.h"
+#include "core/coin_fly_in.h"
+#include "core/pref_keys.h"
 #include "platform/engine/object.h"
 #include "platform/store/prefs.h"
 #include "platform/ui/button.h"
@@ -10,7 +11,6 @@
 #include "rewards/coin_credit.h"
 #include "rewards/daily_bonus_calendar.h"
 #include "rewards/popup_daily_bonus.h"
-#include "startup/pref_keys.h"
 
 namespace mb {
 
@@ -46,14 +46,14 @@ void DayButton::OnChecked() {
   store::Prefs& prefs = store::prefs();
   if (prefs.getInt(prefkeys::DAY(_dayI), 0) != dailybonus::kClaimable) return;
   const int coins = GetCoin();
-  if (coins > 0 && PopupScreen::Instance)
-    coincredit::CreditAfter(engine(), coins, PopupScreen::Instance->SpawnCoin(5, CoinImg));
+  if (core::CoinFlyIn* flyIn = core::coinFlyIn(); coins > 0 && flyIn)
+    coincredit::CreditAfter(engine(), coins, flyIn->SpawnCoin(5, CoinImg));
   _state = dailybonus::kClaimed;
   SetActive();
   prefs.setInt(prefkeys::DAY(_dayI), dailybonus::kClaimed);
   setShine(false);
   prefs.setInt(prefkeys::LASTDATE, dailybonus::DateStamp(engine().localNow()));
-  if (PopupDailyBonus* popup = PopupDailyBonus::Instance) popup->OnDayClaimed(_dayI);
+  if (PopupDailyBonus* popup = PopupDailyBonus::Instance()) popup->OnDayClaimed(_dayI);
   prefs.save();
 }
 

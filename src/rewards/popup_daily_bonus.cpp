@@ -1,8 +1,9 @@
 #include "rewards/popup_daily_bonus.h"
 
 #include "ads/advertisement_manager.h"
-#include "localization/custom_localization.h"
-#include "menus/popup_screen.h"
+#include "core/coin_fly_in.h"
+#include "core/notices.h"
+#include "core/pref_keys.h"
 #include "platform/engine/engine.h"
 #include "platform/net/reachability.h"
 #include "platform/store/log.h"
@@ -10,7 +11,6 @@
 #include "platform/tween/tweens.h"
 #include "rewards/coin_credit.h"
 #include "rewards/daily_bonus_calendar.h"
-#include "startup/pref_keys.h"
 
 namespace mb {
 
@@ -34,18 +34,6 @@ void markFirstGameDone() {
 
 bool PopupDailyBonus::IsBonusDue(const engine::LocalDateTime& now) {
   return dailybonus::IsDue(store::prefs(), dailybonus::DateStamp(now));
-}
-
-void PopupDailyBonus::awake() {
-  if (Instance && Instance != this) {
-    engine().destroy(object());
-    return;
-  }
-  Instance = this;
-}
-
-void PopupDailyBonus::onDestroy() {
-  if (Instance == this) Instance = nullptr;
 }
 
 void PopupDailyBonus::update() {
@@ -94,8 +82,9 @@ void PopupDailyBonus::OnCloseBtnClick() {
   }
   DayButton* day = dayButton(_count);
   const int coins = day ? day->GetCoin() : 0;
-  if (coins <= 0 || !PopupScreen::Instance) return;
-  const float delay = PopupScreen::Instance->SpawnCoin(kClaimCoins, day->CoinImg);
+  core::CoinFlyIn* flyIn = core::coinFlyIn();
+  if (coins <= 0 || !flyIn) return;
+  const float delay = flyIn->SpawnCoin(kClaimCoins, day->CoinImg);
   coincredit::CreditAfter(engine(), coins, delay);
   day->SetActive();
   prefs.setInt(key, dailybonus::kClaimed);
@@ -113,9 +102,7 @@ void PopupDailyBonus::close() {
 
 void PopupDailyBonus::ShowAdReward() {
   if (!net::networkReachable()) {
-    if (PopupScreen* hub = PopupScreen::Instance)
-      hub->ShowNotification(CustomLocalization::Get("no_connection_title").value_or(""),
-                            CustomLocalization::Get("no_connection").value_or(""));
+    core::notices().ShowNoConnection();
     return;
   }
   // No video for a day that can no longer be claimed.
@@ -138,8 +125,9 @@ void PopupDailyBonus::OnTripleReward() {
   DayButton* day = dayButton(_count);
   const int coins = day ? day->GetCoin() : 0;
   // Claimed meanwhile (by a tap or a close while the video ran): the triple pays nothing.
-  if (coins <= 0 || prefs.getInt(key, 0) != dailybonus::kClaimable || !PopupScreen::Instance) return;
-  coincredit::CreditAfter(engine(), 3 * coins, PopupScreen::Instance->SpawnCoin(kTripleCoins, X3Coin));
+  core::CoinFlyIn* flyIn = core::coinFlyIn();
+  if (coins <= 0 || prefs.getInt(key, 0) != dailybonus::kClaimable || !flyIn) return;
+  coincredit::CreditAfter(engine(), 3 * coins, flyIn->SpawnCoin(kTripleCoins, X3Coin));
   day->Init(dailybonus::kClaimed, _count + 1, Day7Active);
   prefs.setInt(key, dailybonus::kClaimed);
   prefs.setInt(prefkeys::LASTDATE, today(engine()));

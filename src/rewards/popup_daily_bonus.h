@@ -11,16 +11,15 @@
 
 #include <array>
 
-#include "platform/engine/component.h"
+#include "core/unique_component.h"
 #include "platform/engine/time.h"
 #include "platform/ui/label.h"
 #include "rewards/day_button.h"
 
 namespace mb {
 
-class PopupDailyBonus : public engine::Component {
+class PopupDailyBonus : public UniqueComponent<PopupDailyBonus> {
  public:
-  static inline PopupDailyBonus* Instance = nullptr;
 
   bool canClaimBonus = true;               // false while the countdown to the next day runs
   engine::SceneObject* Bonus = nullptr;    // the seven DayButtons in day order
@@ -42,10 +41,8 @@ class PopupDailyBonus : public engine::Component {
   void OnDayClaimed(int day);
 
  protected:
-  void awake() override;
   void start() override { Init(); }
   void update() override;
-  void onDestroy() override;
 
  private:
   void ShowAdReward();

@@ -2,9 +2,9 @@
 
 #include <cmath>
 
+#include "core/app_version.h"
 #include "platform/store/log.h"
 #include "platform/store/prefs.h"
-#include "startup/app_version.h"
 
 namespace mb {
 

@@ -10,10 +10,10 @@
 
 #include <string>
 
+#include "core/scene_singleton.h"
 #include "platform/engine/time.h"
 #include "platform/os/notifications.h"
 #include "services/reminder_texts.h"
-#include "startup/scene_singleton.h"
 
 namespace mb {
 

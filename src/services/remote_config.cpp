@@ -47,15 +47,8 @@ bool IsAllowedAddress(const std::string& url, const std::string& otherScheme) {
 }
 
 void RemoteConfig::awake() {
-  if (Instance && Instance != this)
-    engine().destroy(*this);
-  else
-    Instance = this;
+  claim();
   Init();
-}
-
-void RemoteConfig::onDestroy() {
-  if (Instance == this) Instance = nullptr;
 }
 
 void RemoteConfig::Init() {

@@ -14,24 +14,25 @@
 
 #include <string>
 
+#include "core/remote_values.h"
+#include "core/unique_component.h"
 #include "platform/engine/engine.h"
 #include "platform/sdk/remote_config_client.h"
 
 namespace mb {
 
-class RemoteConfig : public engine::Component {
+class RemoteConfig : public UniqueComponent<RemoteConfig, OnDuplicate::DestroyComponent> {
  public:
-  static inline RemoteConfig* Instance = nullptr;
-
-  static inline bool isShowAds = true;
-  static inline bool isShowOpenAds = true;
-  static inline bool isShowNativeOverlay = true;
-  static inline bool KBM_is_Show_Collapse = true;
-  static inline float forceAdsCountdown = 50;
-  static inline float inactivityThreshold = 15;
-  static inline std::string urldownload;
-  static inline std::string urlMoreGame;
-  static inline int index_ads_move = 0;
+  // The shared values (core::remoteValues()), under the names the app knows them by.
+  static inline bool& isShowAds = core::remoteValues().isShowAds;
+  static inline bool& isShowOpenAds = core::remoteValues().isShowOpenAds;
+  static inline bool& isShowNativeOverlay = core::remoteValues().isShowNativeOverlay;
+  static inline bool& KBM_is_Show_Collapse = core::remoteValues().KBM_is_Show_Collapse;
+  static inline float& forceAdsCountdown = core::remoteValues().forceAdsCountdown;
+  static inline float& inactivityThreshold = core::remoteValues().inactivityThreshold;
+  static inline std::string& urldownload = core::remoteValues().urldownload;
+  static inline std::string& urlMoreGame = core::remoteValues().urlMoreGame;
+  static inline int& index_ads_move = core::remoteValues().index_ads_move;
 
   // Fills the defaults that come from the deployment settings and starts the chain.
   void Init();
@@ -42,7 +43,6 @@ class RemoteConfig : public engine::Component {
 
  protected:
   void awake() override;
-  void onDestroy() override;
 
  private:
   static void OnDependencies(sdk::DependencyStatus status, engine::Ref<RemoteConfig> self, engine::MainQueue& queue);

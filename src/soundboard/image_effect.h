@@ -21,7 +21,7 @@ class ImageEffect : public engine::Component, public ImageEffectSettings {
 
   ImageEffect() { effectType = EffectType::ScaleBounce; }
 
-  void TriggerEffect();
+  void TriggerEffect() override;
 
   void ScaleBoundEffect();
   void ScaleSmallBoundEffect();

@@ -3,12 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
-#include "ads/advertisement_manager.h"
-#include "ads/app_banner_ad_managers.h"
 #include "platform/ui/label.h"
 #include "playback/game_manage.h"
 #include "playback/sound_button.h"
 #include "soundboard/swipe_controller.h"
+#include "storage/popup_banners.h"
 
 namespace mb {
 
@@ -32,18 +31,6 @@ void setTab(ui::Button* tab, const ui::PictureRef& picture, Color tint) {
 }
 
 }  // namespace
-
-void MemeGridGen::awake() {
-  if (instance && instance != this) {
-    engine().destroy(*this);
-    return;
-  }
-  instance = this;
-}
-
-void MemeGridGen::onDestroy() {
-  if (instance == this) instance = nullptr;
-}
 
 void MemeGridGen::OnInitMeme() {
   memeElements = MemeManagerData::Instance().memeElements;
@@ -208,7 +195,7 @@ void MemeGridGen::Back() {
   if (swipeController) swipeController->updateArrowButton();
   GenarateGrid();
   if (swipeController) swipeController->UpdateMaxPage();
-  showMainBanners();
+  BannersForClosedPopup();
 }
 
 void MemeGridGen::PlayRandomSound() {
@@ -229,8 +216,8 @@ void MemeGridGen::PlayRandomSound() {
     tile->StartSound();
     return;
   }
-  if (!pick->clip || !GameManage::instance) return;
-  GameManage::instance->PlaySound(pick->clip);
+  if (!pick->clip || !GameManage::instance()) return;
+  GameManage::instance()->PlaySound(pick->clip);
   ShowRandomNote(*pick);
 }
 
@@ -276,16 +263,6 @@ void MemeGridGen::UpdateSettingButton(const ui::PictureRef& picture) { setTab(se
 
 Color MemeGridGen::tabTint(const ui::PictureRef& picture) const {
   return picture == ToggleTab && picture != DefaultTab ? toggleTabTint : defaultTabTint;
-}
-
-void MemeGridGen::showPopupBanners() {
-  AppBannerRectangleAdManager::Instance().ShowBannerRectangle();
-  AdvertisementManager::Instance().HideBanner();
-}
-
-void MemeGridGen::showMainBanners() {
-  AppBannerRectangleAdManager::Instance().HideBannerRectangle();
-  AdvertisementManager::Instance().ShowBanner();
 }
 
 }  // namespace mb

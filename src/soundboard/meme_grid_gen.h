@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "catalogue/meme_manager_data.h"
+#include "core/unique_component.h"
 #include "platform/engine/engine.h"
 #include "platform/ui/button.h"
 #include "platform/ui/image.h"
@@ -32,7 +33,7 @@ class SoundButton;
 
 class SwipeController;
 
-class MemeGridGen : public engine::Component, public MemeSaveSteps {
+class MemeGridGen : public UniqueComponent<MemeGridGen, OnDuplicate::DestroyComponent>, public MemeSaveSteps {
  public:
   static constexpr const char* kTymStatus = "TymStatus";
   static constexpr const char* kTop10MemeShow = "Top10MemeShow";
@@ -41,7 +42,7 @@ class MemeGridGen : public engine::Component, public MemeSaveSteps {
   static constexpr int kOpenPages = 4;
   static constexpr int kSaveCost = 10;
 
-  static inline MemeGridGen* instance = nullptr;
+  static MemeGridGen* instance() { return Instance(); }
 
   SwipeController* swipeController = nullptr;
   MemeManagerData* memeManagerData = nullptr;
@@ -138,10 +139,6 @@ class MemeGridGen : public engine::Component, public MemeSaveSteps {
   // "Download_sound_{0}_Page{1}" with the last "_" piece of the audio path and the page.
   static std::string DownloadEventName(const std::string& audioPath, int page);
 
- protected:
-  void awake() override;
-  void onDestroy() override;
-
  private:
   std::vector<MemeElement*> viewList() const;
   void ShowRandomNote(const MemeElement& meme);
@@ -152,9 +149,6 @@ class MemeGridGen : public engine::Component, public MemeSaveSteps {
   std::vector<MemeElement*> drawPicks();
   std::vector<MemeElement*> restorePicks(const std::string& json);
   void storePicks(const std::vector<MemeElement*>& picks);
-  static void showNoConnection();
-  static void showPopupBanners();
-  static void showMainBanners();
 };
 
 }  // namespace mb

@@ -1,9 +1,9 @@
 #include <cctype>
 
+#include "core/sound_requests.h"
+#include "core/ui_sounds.h"
 #include "platform/sdk/sdk_services.h"
 #include "platform/store/log.h"
-#include "playback/btn_sound_effect.h"
-#include "playback/game_manage.h"
 #include "soundboard/meme_grid_gen.h"
 #include "storage/popup_set_ring_tone.h"
 #include "storage/popup_toast.h"
@@ -24,7 +24,7 @@ std::string afterLast(const std::string& text, char separator) {
 }
 
 void playClick() {
-  if (btnSoundEffect::Instance) btnSoundEffect::Instance->PlayClickSound();
+  core::uiSounds().PlayClickSound();
 }
 
 }  // namespace
@@ -98,7 +98,7 @@ void MemeGridGen::ShowPopupSetRingTone(MemeElement& meme) {
     return;
   }
   // The player reports a failed fetch with the no-connection notice and never answers.
-  if (GameManage::instance) GameManage::instance->GetFilePathByUrl(meme.audioPath, offer);
+  core::soundRequests().GetFilePathByUrl(meme.audioPath, offer);
 }
 
 }  // namespace mb

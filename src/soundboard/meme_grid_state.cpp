@@ -1,15 +1,16 @@
 #include <algorithm>
 #include <random>
 
-#include "localization/custom_localization.h"
-#include "menus/popup_screen.h"
 #include "ads/advertisement_manager.h"
+#include "core/notices.h"
+#include "core/ui_sounds.h"
+#include "localization/custom_localization.h"
 #include "platform/net/reachability.h"
 #include "platform/store/json.h"
 #include "platform/store/log.h"
 #include "platform/store/prefs.h"
-#include "playback/btn_sound_effect.h"
 #include "soundboard/meme_grid_gen.h"
+#include "storage/popup_banners.h"
 
 namespace mb {
 
@@ -41,8 +42,7 @@ bool MemeGridGen::CheckLockPage(int) const {
 void MemeGridGen::updatePopupReward() {
   if (!PopupReward) return;
   if (CheckLockPage(curPage)) {
-    showPopupBanners();
-    log::error("show rectangle ");
+    BannersForOpenPopup();
     PopupReward->setActive(true);
   } else {
     PopupReward->setActive(false);
@@ -51,7 +51,7 @@ void MemeGridGen::updatePopupReward() {
 
 void MemeGridGen::ShowAdReward(int page) {
   if (!net::networkReachable()) {
-    showNoConnection();
+    core::notices().ShowNoConnection();
     return;
   }
   engine::Ref<MemeGridGen> self(this);
@@ -70,7 +70,7 @@ void MemeGridGen::UnlockPage(int page) {
   store::prefs().setInt(PageKey(page), 0);
   SavePageUnlock();
   GenarateGrid();
-  showMainBanners();
+  BannersForClosedPopup();
 }
 
 void MemeGridGen::SavePageUnlock() {
@@ -90,10 +90,10 @@ void MemeGridGen::ToggleFavourite(MemeElement& meme, ui::Image* heart) {
   meme.isFavourite = !meme.isFavourite;
   UpdateFavButton(heart, meme.isFavourite);
   SaveFavourite(meme);
-  if (btnSoundEffect::Instance) btnSoundEffect::Instance->PlayClickSound();
-  if (meme.isFavourite && PopupScreen::Instance)
-    PopupScreen::Instance->ShowNotification(CustomLocalization::Get("add_favourite").value_or(""),
-                                            CustomLocalization::Get("add_favourite_successfully").value_or(""));
+  core::uiSounds().PlayClickSound();
+  if (meme.isFavourite)
+    core::notices().ShowNotification(CustomLocalization::Get("add_favourite").value_or(""),
+                                     CustomLocalization::Get("add_favourite_successfully").value_or(""));
 }
 
 void MemeGridGen::SaveFavourite(const MemeElement&) {
@@ -203,12 +203,6 @@ void MemeGridGen::UpdateTymButton(ui::Image* image, bool liked) const {
   if (!image) return;
   image->setPicture(liked ? favouriteIcon : defaultIcon);
   image->setColor(liked ? favouriteTint : defaultTint);
-}
-
-void MemeGridGen::showNoConnection() {
-  if (!PopupScreen::Instance) return;
-  PopupScreen::Instance->ShowNotification(CustomLocalization::Get("no_connection_title").value_or(""),
-                                          CustomLocalization::Get("no_connection").value_or(""));
 }
 
 }  // namespace mb

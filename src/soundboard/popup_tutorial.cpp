@@ -1,36 +1,25 @@
 #include "soundboard/popup_tutorial.h"
 
 #include "ads/app_native_overlay_ad_manager.h"
+#include "core/startup_flow.h"
+#include "core/ui_sounds.h"
 #include "platform/ui/button.h"
 #include "platform/ui/image.h"
 #include "platform/ui/layout.h"
-#include "playback/btn_sound_effect.h"
-#include "startup/loading_scene.h"
 
 namespace mb {
 
 namespace {
 void showSmallOverlay() {
-  if (auto* overlay = AppNativeOverlayAdManager::Instance) overlay->ShowAd(true, false);
+  if (auto* overlay = AppNativeOverlayAdManager::Instance()) overlay->ShowAd(true, false);
 }
 }  // namespace
-
-void PopupTutorial::awake() {
-  if (Instance && Instance != this)
-    engine().destroy(*this);
-  else
-    Instance = this;
-}
-
-void PopupTutorial::onDestroy() {
-  if (Instance == this) Instance = nullptr;
-}
 
 void PopupTutorial::onEnable() { showSmallOverlay(); }
 
 // The small overlay belongs to the tutorial: it goes with it, so it never sits over the soundboard.
 void PopupTutorial::onDisable() {
-  if (auto* overlay = AppNativeOverlayAdManager::Instance) overlay->HideAd();
+  if (auto* overlay = AppNativeOverlayAdManager::Instance()) overlay->HideAd();
 }
 
 void PopupTutorial::start() {
@@ -59,9 +48,9 @@ void PopupTutorial::OnPageButton(int page) {
   const auto& pages = ContentScrollView->children();
   const int last = static_cast<int>(pages.size()) - 1;
   if (page >= last) {
-    if (LoadingScene::Instance) {
-      if (btnSoundEffect::Instance) btnSoundEffect::Instance->PlayClickSound();
-      LoadingScene::Instance->ActiveSceneMain();
+    if (core::StartupFlow* flow = core::startupFlow()) {
+      core::uiSounds().PlayClickSound();
+      flow->ActiveSceneMain();
     }
     object().setActive(false);
     return;

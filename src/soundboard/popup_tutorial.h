@@ -4,14 +4,14 @@
 // flow waits for. It shows the small native overlay ad while it is open. Main thread only.
 #pragma once
 
+#include "core/unique_component.h"
 #include "platform/engine/engine.h"
 #include "soundboard/scroll_view_custom.h"
 
 namespace mb {
 
-class PopupTutorial : public engine::Component {
+class PopupTutorial : public UniqueComponent<PopupTutorial, OnDuplicate::DestroyComponent> {
  public:
-  static inline PopupTutorial* Instance = nullptr;
 
   engine::SceneObject* ContentPopup = nullptr;       // the page area; its size becomes each page's size
   engine::SceneObject* ContentScrollView = nullptr;  // the row of pages, one child each
@@ -26,11 +26,9 @@ class PopupTutorial : public engine::Component {
   void SetSwipe(int page);
 
  protected:
-  void awake() override;
   void onEnable() override;
   void onDisable() override;
   void start() override;
-  void onDestroy() override;
 
  private:
   void OnPageButton(int page);

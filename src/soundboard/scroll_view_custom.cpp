@@ -9,7 +9,7 @@ namespace mb {
 
 namespace {
 void showDot(int page) {
-  if (PopupTutorial::Instance) PopupTutorial::Instance->SetSwipe(page);
+  if (PopupTutorial* tutorial = PopupTutorial::Instance()) tutorial->SetSwipe(page);
 }
 }  // namespace
 

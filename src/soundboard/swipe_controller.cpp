@@ -2,14 +2,13 @@
 
 #include <string>
 
-#include "localization/custom_localization.h"
-#include "menus/popup_screen.h"
+#include "core/notices.h"
+#include "core/player_data.h"
+#include "core/ui_sounds.h"
 #include "platform/net/reachability.h"
 #include "platform/ui/image.h"
 #include "platform/ui/label.h"
-#include "playback/btn_sound_effect.h"
 #include "soundboard/meme_grid_gen.h"
-#include "startup/player_data.h"
 
 namespace mb {
 
@@ -69,7 +68,7 @@ void SwipeController::UpCountClickPages_ForRate() {
   if (gameData.isRate || gameData.isShowRate) return;
   _countClickPages_ForRate = 0;
   gameData.isShowRate = true;
-  if (PopupScreen::Instance) PopupScreen::Instance->OnReviewFeedBackBtnClick();
+  core::notices().OnReviewFeedBackBtnClick();
 }
 
 void SwipeController::GeneratePageNumber() {
@@ -92,11 +91,9 @@ void SwipeController::GeneratePageNumber() {
 }
 
 void SwipeController::OnPageNumberClick(int page) {
-  if (btnSoundEffect::Instance) btnSoundEffect::Instance->PlayClickSound();
+  core::uiSounds().PlayClickSound();
   if (page > kPagesWithoutConnection && !net::networkReachable()) {
-    if (PopupScreen::Instance)
-      PopupScreen::Instance->ShowNotification(CustomLocalization::Get("no_connection_title").value_or(""),
-                                              CustomLocalization::Get("no_connection").value_or(""));
+    core::notices().ShowNoConnection();
     return;
   }
   GoToPage(page);

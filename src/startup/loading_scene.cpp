@@ -19,16 +19,14 @@ constexpr float kFadeInSeconds = 0.3f;
 }  // namespace
 
 void LoadingScene::awake() {
-  if (Instance && Instance != this)
-    engine().destroy(*this);
-  else
-    Instance = this;
+  if (claim()) core::Provided<core::StartupFlow>::offer(this);
   GameNotificationManager::Instance();  // lives on, so whichever scene the app quits from, it schedules
   GameNotificationManager::CancelAllNotifications();
 }
 
 void LoadingScene::onDestroy() {
-  if (Instance == this) Instance = nullptr;
+  core::Provided<core::StartupFlow>::withdraw(this);
+  UniqueComponent::onDestroy();
 }
 
 void LoadingScene::start() {

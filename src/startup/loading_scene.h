@@ -1,6 +1,7 @@
 // LoadingScene: the controller of the loading scene and the start-up flow.
 //
-//   created     registers as Instance (a second one destroys itself); cancels pending notifications
+//   created     becomes Instance() and the start-up flow the popups drive (a second one destroys
+//               itself); cancels pending notifications
 //   loading     from the first frame: the main scene loads in the background with activation held,
 //               the catalogue loads, the ad SDKs start, the bar sweeps and the five messages change
 //   language    after at least 10 s and once the catalogue holds more than 100 memes: the picker
@@ -15,6 +16,8 @@
 #include <string>
 #include <vector>
 
+#include "core/startup_flow.h"
+#include "core/unique_component.h"
 #include "platform/engine/engine.h"
 #include "platform/tween/tweens.h"
 #include "platform/ui/button.h"
@@ -24,9 +27,9 @@ namespace mb {
 
 class PopupLanguageDropDown;
 
-class LoadingScene : public engine::Component {
+// Instance(): the live controller; null once the main scene replaced it.
+class LoadingScene : public UniqueComponent<LoadingScene, OnDuplicate::DestroyComponent>, public core::StartupFlow {
  public:
-  static inline LoadingScene* Instance = nullptr;  // the live controller; null once the main scene replaced it
   static constexpr const char* FIRSTGAME = "FIRSTGAME";
   static constexpr const char* kMainScene = "PlayScene";
 
@@ -55,11 +58,11 @@ class LoadingScene : public engine::Component {
   void OnInit();
   void StartGame();
   void ActiveLanguage();
-  void OnLanguageSelected();
+  void OnLanguageSelected() override;
   // The after-language flow, started on this component by the picker's next button.
   engine::Routine HandleFlowAfterLanguage();
-  void ActiveTutorial();
-  void ActiveSceneMain();
+  void ActiveTutorial() override;
+  void ActiveSceneMain() override;
   void StartLoop();
   void StopLoop();
 

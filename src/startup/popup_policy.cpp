@@ -8,7 +8,7 @@
 namespace mb {
 
 void PopupPolicy::OnIAgreeBtnClick() {
-  if (LoadingScene::Instance) LoadingScene::Instance->ActiveLanguage();
+  if (LoadingScene* loading = LoadingScene::Instance()) loading->ActiveLanguage();
   object().setActive(false);
 }
 

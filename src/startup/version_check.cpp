@@ -4,10 +4,10 @@
 #include <cctype>
 #include <string>
 
+#include "core/app_version.h"
+#include "core/pref_keys.h"
 #include "platform/store/log.h"
 #include "platform/store/prefs.h"
-#include "startup/app_version.h"
-#include "startup/pref_keys.h"
 
 namespace mb {
 

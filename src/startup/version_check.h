@@ -7,7 +7,7 @@
 
 #include <string_view>
 
-#include "startup/scene_singleton.h"
+#include "core/scene_singleton.h"
 
 namespace mb {
 

@@ -1,11 +1,11 @@
 #include "storage/popup_save.h"
 
 #include "ads/advertisement_manager.h"
+#include "core/main_use_info.h"
+#include "core/notices.h"
+#include "core/sound_requests.h"
 #include "localization/custom_localization.h"
-#include "menus/popup_screen.h"
 #include "platform/store/log.h"
-#include "playback/game_manage.h"
-#include "startup/main_use_info.h"
 #include "storage/popup_banners.h"
 #include "storage/popup_toast.h"
 #include "storage/save_sound_optimize.h"
@@ -22,9 +22,8 @@ std::string afterLastSlash(const std::string& path) {
 }
 
 void showSaveFailed() {
-  if (PopupScreen* hub = PopupScreen::Instance)
-    hub->ShowNotification(CustomLocalization::Get("save_failed_title").value_or(""),
-                          CustomLocalization::Get("save_failed").value_or(""));
+  core::notices().ShowNotification(CustomLocalization::Get("save_failed_title").value_or(""),
+                                   CustomLocalization::Get("save_failed").value_or(""));
 }
 
 }  // namespace
@@ -100,7 +99,7 @@ void SaveMemeSoundForCoins(MemeElement& meme, PopupSave& popupSave, PopupToast& 
     finish(SaveSoundOptimize::SaveFile(meme.audioPath, meme.clip, false, false));
     return;
   }
-  GameManage* player = GameManage::instance;
+  core::SoundRequests* player = core::Provided<core::SoundRequests>::current();
   if (!player) {
     popupSave.saving = false;
     return;

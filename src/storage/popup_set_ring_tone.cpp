@@ -1,9 +1,8 @@
 #include "storage/popup_set_ring_tone.h"
 
 #include "ads/advertisement_manager.h"
-#include "localization/custom_localization.h"
+#include "core/notices.h"
 #include "localization/localization_text.h"
-#include "menus/popup_screen.h"
 #include "platform/net/reachability.h"
 #include "platform/os/os.h"
 #include "platform/store/log.h"
@@ -51,9 +50,7 @@ void PopupSetRingTone::waitForPath(bool waiting) {
 void PopupSetRingTone::setAfterVideo(bool isRingtone, bool isNotification, bool isAlarm) {
   if (_filepath.empty()) return;
   if (!net::networkReachable()) {
-    if (PopupScreen* hub = PopupScreen::Instance)
-      hub->ShowNotification(CustomLocalization::Get("no_connection_title").value_or(""),
-                            CustomLocalization::Get("no_connection").value_or(""));
+    core::notices().ShowNoConnection();
     log::info("No internet");
     return;
   }

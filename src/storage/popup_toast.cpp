@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
+#include "core/ui_sounds.h"
 #include "platform/os/os.h"
 #include "platform/store/log.h"
 #include "platform/tween/tweens.h"
-#include "playback/btn_sound_effect.h"
 #include "storage/popup_banners.h"
 #include "storage/save_sound_optimize.h"
 
@@ -67,9 +67,7 @@ void ShowSystemSoundSet(engine::Engine& engine, engine::SceneObject* completed) 
   setActive(completed, false);
   tween::Tweens::of(engine).delayedCall(
       0.5f,
-      [] {
-        if (btnSoundEffect::Instance) btnSoundEffect::Instance->PlayCompleted();
-      },
+      [] { core::uiSounds().PlayCompleted(); },
       true);
   setActive(completed, true);
 }

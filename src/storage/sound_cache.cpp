@@ -1,15 +1,16 @@
-// The fetch cache's download and read-back; its naming lives with the fetcher (playback/sound_fetch.h).
+// The fetch cache: its naming, download and read-back.
+#include "storage/sound_cache.h"
+
 #include <filesystem>
 #include <system_error>
 
+#include "core/services.h"
 #include "platform/audio/decode.h"
 #include "platform/audio/resample.h"
 #include "platform/audio/system.h"
 #include "platform/net/http_client.h"
 #include "platform/store/files.h"
 #include "platform/store/log.h"
-#include "playback/sound_fetch.h"
-#include "playback/sound_services.h"
 #include "storage/loudness_cache.h"
 #include "storage/save_sound_optimize.h"
 
@@ -19,9 +20,14 @@ namespace fs = std::filesystem;
 
 namespace {
 
+std::string_view lastSegment(std::string_view url) {
+  const size_t slash = url.rfind('/');
+  return slash == std::string_view::npos ? url : url.substr(slash + 1);
+}
+
 engine::Task<net::AudioClipResult> requestAudioClip(const std::string& address, net::HttpClient::ClipStep onWorker) {
   engine::Task<net::AudioClipResult> request;
-  if (net::HttpClient* http = soundServices().http) {
+  if (net::HttpClient* http = core::services().http) {
     http->getAudioClip(
         address, [request](net::AudioClipResult result) mutable { request.complete(std::move(result)); },
         std::move(onWorker));
@@ -56,6 +62,12 @@ void clearNonFile(const std::string& path) {
 
 }  // namespace
 
+std::string CacheRelativeName(std::string_view url) { return "Sound/" + std::string(lastSegment(url)); }
+
+std::string CachePath(std::string_view url) {
+  return (store::files::dataDir() / (CacheRelativeName(url) + ".wav")).string();
+}
+
 engine::Routine SaveSoundOptimize::DownloadAudioByUrl(std::string URL, AudioLoaded onComplete) {
   const std::string address = URL + ".mp3";
   const std::string name = CacheRelativeName(URL);
@@ -74,7 +86,7 @@ engine::Routine SaveSoundOptimize::DownloadAudioByUrl(std::string URL, AudioLoad
 
 void SaveSoundOptimize::LoadAudioFromStorage(const std::string& filepath, const AudioLoaded& onComplete) {
   clearNonFile(filepath);
-  audio::System* audio = soundServices().audio;
+  audio::System* audio = core::services().audio;
   audio::DecodeResult loaded = audio::atRate(audio::loadWavFile(filepath), audio ? audio->rate() : 0);
   if (!loaded.ok()) {
     log::error("LoadAudioFromStorage: " + filepath + " is no sound (" + loaded.error + "), removing it");

@@ -65,8 +65,8 @@ struct HubWorld {
     }
   }
 
-  PopupScreen& hub() const { return *PopupScreen::Instance; }
-  MemeGridGen& grid() const { return *MemeGridGen::instance; }
+  PopupScreen& hub() const { return *PopupScreen::Instance(); }
+  MemeGridGen& grid() const { return *MemeGridGen::instance(); }
   bool active(const std::string& path) const {
     engine::SceneObject* o = engine.find(path);
     return o && o->activeInHierarchy();

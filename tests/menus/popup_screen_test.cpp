@@ -11,15 +11,15 @@
 
 #include "ads/advertisement_manager.h"
 #include "catalogue/meme_manager_data.h"
+#include "core/main_use_info.h"
+#include "core/player_data.h"
 #include "localization/custom_localization.h"
 #include "localization/popup_language_drop_down.h"
 #include "menus/hub_world.h"
-#include "rewards/daily_bonus_calendar.h"
 #include "menus/popup_notification.h"
 #include "platform/store/prefs.h"
+#include "rewards/daily_bonus_calendar.h"
 #include "soundboard/swipe_controller.h"
-#include "startup/main_use_info.h"
-#include "startup/player_data.h"
 
 namespace mb {
 namespace {
@@ -138,7 +138,7 @@ TEST(PopupScreenCoins, LabelFollowsTheWalletUntilTheSceneGoes) {
   world.engine.registerScene("Elsewhere", [](engine::Engine& e) { e.create("Nothing"); });
   world.engine.loadScene("Elsewhere");
   world.run.frames(1);
-  EXPECT_EQ(PopupScreen::Instance, nullptr);
+  EXPECT_EQ(PopupScreen::Instance(), nullptr);
   EXPECT_FALSE(wallet.OnCoinsChanged.hasSubscribers()) << "the hub lets go of the wallet with its scene";
   wallet.Coins(7);
   EXPECT_EQ(store::prefs().getInt("COIN"), 7);

@@ -4,15 +4,15 @@
 #include <string>
 #include <vector>
 
+#include "core/player_data.h"
 #include "localization/localization_text.h"
 #include "menus/hub_world.h"
-#include "rewards/daily_bonus_calendar.h"
 #include "menus/rate.h"
 #include "menus/setting_manager.h"
 #include "platform/os/phone/scripted_bridge.h"
 #include "platform/store/prefs.h"
 #include "platform/store/settings.h"
-#include "startup/player_data.h"
+#include "rewards/daily_bonus_calendar.h"
 
 namespace mb {
 namespace {

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "core/services.h"
 #include "localization/localization_text.h"
 #include "menus/hub_world.h"
 #include "menus/setting_manager.h"
@@ -12,7 +13,6 @@
 #include "platform/store/prefs.h"
 #include "playback/scripted_mic.h"
 #include "playback/sound_output.h"
-#include "playback/sound_services.h"
 #include "rewards/daily_bonus_calendar.h"
 
 namespace mb {
@@ -30,12 +30,13 @@ struct SoundSettings : ::testing::Test {
   audio::System audio{nullDevice()};
   testing::ScriptedServer server;
   std::unique_ptr<SoundOutput> output;
+  std::unique_ptr<core::ServiceScope> services;
   std::unique_ptr<HubWorld> world;
 
   void open() {
     world = std::make_unique<HubWorld>();  // the preference store first: the settings read it
     output = std::make_unique<SoundOutput>(audio, std::make_unique<testing::ScriptedMic>(server));
-    soundServices() = {&audio, nullptr, output.get()};
+    services = std::make_unique<core::ServiceScope>(core::Services{.audio = &audio, .output = output.get()});
     store::prefs().setInt("COUNTDAY", 0);
     store::prefs().setInt("DAY1", 2);
     store::prefs().setInt("LASTDATE", dailybonus::DateStamp(HubWorld::kToday));
@@ -46,7 +47,7 @@ struct SoundSettings : ::testing::Test {
   }
   void TearDown() override {
     world.reset();  // the engine and its sources go before the sound settings and the device
-    soundServices() = {};
+    services.reset();
     output.reset();
   }
   std::string shown(const std::string& path) const {

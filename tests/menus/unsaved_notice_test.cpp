@@ -1,6 +1,7 @@
 // A data folder that cannot be written: the user is told once that nothing is being kept.
 #include <gtest/gtest.h>
 
+#include "core/main_use_info.h"
 #include "localization/custom_localization.h"
 #include "menus/hub_world.h"
 #include "menus/popup_notification.h"
@@ -8,7 +9,6 @@
 #include "platform/store/files.h"
 #include "platform/store/prefs.h"
 #include "platform/store/write_failures.h"
-#include "startup/main_use_info.h"
 
 namespace mb {
 namespace {

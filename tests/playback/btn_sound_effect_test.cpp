@@ -34,7 +34,7 @@ TEST_F(InterfaceSounds, TemplateLoadsTheThreeSoundsAndPlaysThem) {
   engine::SceneObject& canvas = world_.engine().create("Canvas");
   canvas.add<ui::Canvas>();
   btnSoundEffect& sounds = scenes::buildInterfaceSounds(canvas);
-  ASSERT_EQ(btnSoundEffect::Instance, &sounds);
+  ASSERT_EQ(btnSoundEffect::Instance(), &sounds);
   ASSERT_TRUE(sounds.clip && sounds._clipCompleted && sounds._clipCoin);
   EXPECT_EQ(sounds._clipCompleted->name(), "icons_applepay");
   EXPECT_EQ(sounds._clipCoin->name(), "coins_Yq2GFZQ");
@@ -67,7 +67,7 @@ TEST_F(InterfaceSounds, ListedButtonsClickAndASecondInstanceGoes) {
   engine::SceneObject& second = world_.engine().create("SoundEffect2");
   second.add<btnSoundEffect>();
   world_.frames(1);
-  EXPECT_EQ(btnSoundEffect::Instance, &sounds);
+  EXPECT_EQ(btnSoundEffect::Instance(), &sounds);
   EXPECT_EQ(world_.engine().find("SoundEffect2"), nullptr);
 }
 

@@ -30,7 +30,7 @@ class GameManageTest : public ::testing::Test {
 };
 
 TEST_F(GameManageTest, FreshPlayerSpamsAndDoesNotLoop) {
-  EXPECT_EQ(GameManage::instance, &player_);
+  EXPECT_EQ(GameManage::instance(), &player_);
   EXPECT_TRUE(player_.IsSpamming());
   EXPECT_TRUE(player_.IsSpamming_qp());
   EXPECT_FALSE(player_.IsLooping());
@@ -182,7 +182,7 @@ TEST_F(GameManageTest, SecondPlayerDestroysItsOwnObject) {
   engine::SceneObject& second = world_.engine().create("GameManage2");
   second.add<GameManage>();
   world_.frames(1);
-  EXPECT_EQ(GameManage::instance, &player_);
+  EXPECT_EQ(GameManage::instance(), &player_);
   EXPECT_EQ(world_.engine().find("GameManage2"), nullptr);
 }
 

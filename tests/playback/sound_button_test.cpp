@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "core/player_data.h"
 #include "menus/popup_screen.h"
 #include "platform/os/os.h"
 #include "platform/os/phone/scripted_bridge.h"
@@ -10,7 +11,6 @@
 #include "playback/sound_button.h"
 #include "playback/sound_world.h"
 #include "soundboard/image_effect.h"
-#include "startup/player_data.h"
 
 namespace mb {
 namespace {

@@ -88,7 +88,7 @@ class SoundFetchTest : public ::testing::Test {
     popup_ = &notice.add<PopupNotification>();
     popup_->TitleTxt = &world_.engine().create("Title", &notice).add<ui::Label>();
     popup_->MessageTxt = &world_.engine().create("Message", &notice).add<ui::Label>();
-    PopupScreen::Instance->popupNotification = popup_;
+    PopupScreen::Instance()->popupNotification = popup_;
     notice.setActive(false);
   }
 

@@ -6,12 +6,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "core/services.h"
 #include "localization/custom_localization.h"
 #include "platform/os/os.h"
 #include "platform/store/files.h"
 #include "platform/store/log.h"
 #include "platform/store/prefs.h"
-#include "playback/sound_services.h"
 #include "startup/app_environment.h"
 
 namespace mb::testing {
@@ -66,13 +66,13 @@ SoundWorld::SoundWorld() : engine_(std::make_unique<engine::Engine>()) {
     ++postCount_;
     posted_.notify_all();
   });
-  soundServices() = {&audio_, http_.get()};
+  installed_ = std::make_unique<core::ServiceScope>(core::Services{.audio = &audio_, .http = http_.get()});
 }
 
 SoundWorld::~SoundWorld() {
+  installed_.reset();
   http_.reset();
   engine_.reset();
-  soundServices() = {};
   CustomLocalization::dictionary.clear();
   CustomLocalization::data.clear();
   CustomLocalization::currentLanguageData.reset();

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "core/services.h"
 #include "platform/audio/system.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/runtime.h"
@@ -68,6 +69,7 @@ class SoundWorld : public SoundFolders {
   std::condition_variable posted_;
   uint64_t postCount_ = 0;
   std::unique_ptr<net::HttpClient> http_;
+  std::unique_ptr<core::ServiceScope> installed_;  // goes first: nothing reaches the client after it
 };
 
 // The built memeboard-content-server serving `root` on a free loopback port, stopped with the object.

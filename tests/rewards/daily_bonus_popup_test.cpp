@@ -6,14 +6,14 @@
 #include <string>
 #include <vector>
 
+#include "core/main_use_info.h"
+#include "core/pref_keys.h"
 #include "menus/hub_world.h"
 #include "platform/store/prefs.h"
 #include "platform/ui/shine.h"
 #include "rewards/coin_credit.h"
 #include "rewards/daily_bonus_calendar.h"
 #include "rewards/popup_daily_bonus.h"
-#include "startup/main_use_info.h"
-#include "startup/pref_keys.h"
 
 namespace mb {
 namespace {
@@ -29,7 +29,7 @@ struct DailyBonusPopup : ::testing::Test {
     world.boot();
     world.settle(2);
   }
-  PopupDailyBonus& popup() { return *PopupDailyBonus::Instance; }
+  PopupDailyBonus& popup() { return *PopupDailyBonus::Instance(); }
   DayButton& day(int n) { return *popup().Bonus->children()[n - 1]->get<DayButton>(); }
   bool shown(engine::SceneObject* o) { return o && o->activeInHierarchy(); }
   std::string coinLabel() { return world.hub().CoinTxt->text(); }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "ads/advertisement_manager.h"
+#include "core/main_use_info.h"
 #include "menus/hub_world.h"
 #include "platform/os/phone/scripted_bridge.h"
 #include "platform/sdk/fake/scripted_ad_network.h"
@@ -17,7 +18,6 @@
 #include "rewards/daily_bonus_calendar.h"
 #include "rewards/popup_daily_bonus.h"
 #include "rewards/popup_out_of_coin.h"
-#include "startup/main_use_info.h"
 #include "storage/popup_set_ring_tone.h"
 
 namespace mb {
@@ -82,10 +82,10 @@ TEST_F(RewardedOffers, TheTriplePaysThreeTimesTheDayOnceAndNotAfterAClaim) {
   world.run.seconds(1.6);
   EXPECT_EQ(MainUseInfo::Instance().Coins(), 60) << "30 + 3 x 10";
   EXPECT_EQ(store::prefs().getInt("DAY1"), 2);
-  EXPECT_FALSE(PopupDailyBonus::Instance->X3Coin->activeSelf());
+  EXPECT_FALSE(PopupDailyBonus::Instance()->X3Coin->activeSelf());
 
   // Even reached directly, the triple refuses a day that is no longer claimable: no video, no coins.
-  PopupDailyBonus::Instance->OnX3CoinBtnClick();
+  PopupDailyBonus::Instance()->OnX3CoinBtnClick();
   world.run.seconds(2);
   EXPECT_EQ(mediation.shows(AdFormat::Rewarded), 1);
   EXPECT_EQ(MainUseInfo::Instance().Coins(), 60);

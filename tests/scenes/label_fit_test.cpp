@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "core/app_version.h"
 #include "localization/custom_localization.h"
 #include "localization/localization_text.h"
 #include "menus/popup_screen.h"
@@ -15,14 +16,13 @@
 #include "platform/render/fonts.h"
 #include "platform/store/prefs.h"
 #include "platform/ui/canvas.h"
+#include "platform/ui/input.h"
 #include "platform/ui/label.h"
 #include "platform/ui/layout.h"
 #include "platform/ui/rich_text.h"
 #include "platform/ui/text.h"
-#include "platform/ui/input.h"
 #include "scenes/loading/loading_scene_layout.h"
 #include "startup/app_environment.h"
-#include "startup/app_version.h"
 
 namespace mb {
 namespace {
@@ -118,8 +118,8 @@ struct LabelFit : ::testing::Test {
       CustomLocalization::SetLanguage("", language);
       relocalize();
       // The notice's texts come with each call; the no-connection notice is the one callers show.
-      if (PopupScreen::Instance)
-        PopupScreen::Instance->ShowNotification(CustomLocalization::Get("no_connection_title").value_or(""),
+      if (PopupScreen::Instance())
+        PopupScreen::Instance()->ShowNotification(CustomLocalization::Get("no_connection_title").value_or(""),
                                                 CustomLocalization::Get("no_connection").value_or(""));
       for (auto* canvas : canvases()) checkCanvas(*canvas, static_cast<int>(language), problems);
     }

@@ -8,6 +8,9 @@
 #include <string>
 
 #include "catalogue/meme_manager_data.h"
+#include "core/app_version.h"
+#include "core/main_use_info.h"
+#include "core/services.h"
 #include "menus/popup_screen.h"
 #include "platform/audio/decode.h"
 #include "platform/audio/system.h"
@@ -21,13 +24,10 @@
 #include "platform/ui/draw_list.h"
 #include "platform/ui/input.h"
 #include "playback/sound_button.h"
-#include "playback/sound_services.h"
 #include "scenes/loading/loading_scene_layout.h"
 #include "soundboard/meme_grid_gen.h"
 #include "startup/app_environment.h"
-#include "startup/app_version.h"
 #include "startup/loading_scene.h"
-#include "startup/main_use_info.h"
 #include "support/testing.h"
 
 namespace mb {
@@ -45,6 +45,7 @@ struct PlaySceneFlow : ::testing::Test {
   testing::AppEnvironment env{testing::appAssets()};
   testing::TempDir downloads;
   audio::System audio{nullDevice()};
+  core::ServiceScope services{{.audio = &audio}};
   std::unique_ptr<engine::Engine> engine = std::make_unique<engine::Engine>();
   engine::VirtualClockRunner run{*engine};
   ui::Input input{*engine};
@@ -56,13 +57,11 @@ struct PlaySceneFlow : ::testing::Test {
     });
     store::resources().clearCache();
     engine->addSystem(engine::Phase::FrameStart, [this](engine::Engine& e) { audio.pump(e.time().unscaledDeltaTime); });
-    soundServices() = {&audio, nullptr};
     os::setDownloadDirectory(downloads.path());
     os::setLauncher([](const std::vector<std::string>&) { return store::Status{}; });
   }
   ~PlaySceneFlow() override {
     engine.reset();
-    soundServices() = {};
     os::setLauncher({});
     os::setDownloadDirectory({});
   }
@@ -103,7 +102,7 @@ struct PlaySceneFlow : ::testing::Test {
 TEST_F(PlaySceneFlow, ReturningUserPlaysAMemeAndSavesItForCoins) {
   startAsReturningUser();
   ASSERT_EQ(engine->activeSceneName(), "PlayScene");
-  ASSERT_NE(PopupScreen::Instance, nullptr);
+  ASSERT_NE(PopupScreen::Instance(), nullptr);
   ASSERT_TRUE(active("**/PopupDailyBonus")) << "a first entry finds the daily bonus due";
   tap("**/PopupDailyBonus/**/CloseBtn");
   run.seconds(1.6);
@@ -138,7 +137,7 @@ TEST_F(PlaySceneFlow, ReturningUserPlaysAMemeAndSavesItForCoins) {
   EXPECT_TRUE(fs::exists(saved)) << saved;
   EXPECT_GT(fs::file_size(saved), 44u);
   EXPECT_EQ(MainUseInfo::Instance().Coins(), 0);
-  EXPECT_EQ(PopupScreen::Instance->CoinTxt->text(), "0");
+  EXPECT_EQ(PopupScreen::Instance()->CoinTxt->text(), "0");
   EXPECT_TRUE(active("**/PopupToast"));
   EXPECT_FALSE(active("**/PopupSave"));
   EXPECT_TRUE(meme.savedSound);
@@ -151,7 +150,7 @@ TEST_F(PlaySceneFlow, AQuitFromTheSoundboardSchedulesTheSixReminders) {
   os::setNotifications(&reminders);
   startAsReturningUser();
   ASSERT_EQ(engine->activeSceneName(), "PlayScene");
-  EXPECT_EQ(LoadingScene::Instance, nullptr);
+  EXPECT_EQ(LoadingScene::Instance(), nullptr);
   EXPECT_TRUE(reminders.scheduled.empty()) << "the start cancelled what an earlier quit scheduled";
   engine->quit();
   EXPECT_EQ(reminders.scheduled.size(), 6u);

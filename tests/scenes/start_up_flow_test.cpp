@@ -8,6 +8,8 @@
 
 #include "ads/advertisement_manager.h"
 #include "catalogue/meme_manager_data.h"
+#include "core/app_version.h"
+#include "core/main_use_info.h"
 #include "localization/custom_localization.h"
 #include "platform/engine/runtime.h"
 #include "platform/store/files.h"
@@ -15,9 +17,7 @@
 #include "platform/ui/input.h"
 #include "scenes/loading/loading_scene_layout.h"
 #include "startup/app_environment.h"
-#include "startup/app_version.h"
 #include "startup/loading_scene.h"
-#include "startup/main_use_info.h"
 
 namespace mb {
 namespace {
@@ -51,7 +51,7 @@ struct StartUpFlow : ::testing::Test {
     ASSERT_TRUE(input.tap(*o)) << "the tap did not reach " << path;
   }
   std::string loadingText() const {
-    auto* loading = LoadingScene::Instance;
+    auto* loading = LoadingScene::Instance();
     return loading && loading->loadingText ? loading->loadingText->text() : "";
   }
   // Runs frames until the picker opens (at most `limit` seconds); returns the seconds it took and
@@ -103,7 +103,7 @@ TEST_F(StartUpFlow, FirstStartRunsFromLoadingThroughPickerAndTutorialToTheMainSc
   EXPECT_EQ(engine.activeSceneName(), "PlayScene");
   EXPECT_NE(engine.find("PlayCanvas"), nullptr);
   EXPECT_EQ(engine.find("LoadingCanvas"), nullptr) << "the main scene replaced the loading scene";
-  EXPECT_EQ(LoadingScene::Instance, nullptr);
+  EXPECT_EQ(LoadingScene::Instance(), nullptr);
   EXPECT_TRUE(AdvertisementManager::Instance().IsShowIdleAds()) << "the first start opens the interstitial gate";
 }
 

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "core/app_version.h"
 #include "platform/engine/runtime.h"
 #include "platform/os/fake/scripted_notifications.h"
 #include "platform/os/phone/phone_notifications.h"
@@ -12,7 +13,6 @@
 #include "scenes/loading/loading_scene_layout.h"
 #include "services/game_notification_manager.h"
 #include "startup/app_environment.h"
-#include "startup/app_version.h"
 
 namespace mb {
 namespace {

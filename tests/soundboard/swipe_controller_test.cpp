@@ -1,8 +1,8 @@
 // The grid's pager: offline page buttons, the arrows and the rating prompt count.
 #include <gtest/gtest.h>
 
+#include "core/player_data.h"
 #include "grid_world.h"
-#include "startup/player_data.h"
 
 namespace mb {
 namespace {
@@ -42,7 +42,7 @@ TEST(SwipeController, EveryFourthOpenPageClickMayOpenTheRatingPromptOncePerRun) 
   world.grid->OnInitMeme();
   auto& rate = world.engine.create("PopupRate", &world.canvas);
   rate.setActive(false);
-  PopupScreen::Instance->PopupRate = &rate;
+  PopupScreen::Instance()->PopupRate = &rate;
   net::setReachabilityOverride(true);
   for (int p : {1, 2, 5, 6, 3}) world.pager->GoToPage(p);  // 5 and 6 are locked: not counted
   EXPECT_FALSE(rate.activeSelf());

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "core/main_use_info.h"
 #include "menus/popup_notification.h"
 #include "menus/popup_screen.h"
 #include "platform/sdk/fake/recording_sinks.h"
@@ -16,7 +17,6 @@
 #include "scenes/popups/save_popups.h"
 #include "services/remote_config.h"
 #include "soundboard/meme_grid_gen.h"
-#include "startup/main_use_info.h"
 #include "support/http_server.h"
 
 namespace mb {
@@ -45,7 +45,7 @@ class WebMemeActionsTest : public ::testing::Test {
     notice_ = &notice.add<PopupNotification>();
     notice_->TitleTxt = &world_.engine().create("Title", &notice).add<ui::Label>();
     notice_->MessageTxt = &world_.engine().create("Message", &notice).add<ui::Label>();
-    PopupScreen::Instance->popupNotification = notice_;
+    PopupScreen::Instance()->popupNotification = notice_;
     notice.setActive(false);
     scenes::buildSoundPlayer(world_.engine());
     grid_ = &world_.engine().create("Soundboard").add<MemeGridGen>();

@@ -4,11 +4,11 @@
 #include <string>
 #include <vector>
 
+#include "core/main_use_info.h"
+#include "core/player_data.h"
 #include "platform/engine/runtime.h"
 #include "platform/store/prefs.h"
 #include "startup/app_environment.h"
-#include "startup/main_use_info.h"
-#include "startup/player_data.h"
 #include "startup/version_check.h"
 
 namespace mb {

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "core/main_use_info.h"
 #include "localization/custom_localization.h"
 #include "menus/popup_notification.h"
 #include "menus/popup_screen.h"
@@ -17,7 +18,6 @@
 #include "playback/sound_world.h"
 #include "scenes/popups/save_popups.h"
 #include "services/remote_config.h"
-#include "startup/main_use_info.h"
 #include "support/http_server.h"
 
 namespace mb {

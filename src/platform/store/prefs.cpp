@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <ctime>
 #include <system_error>
+#include <utility>
 
 #include "platform/store/files.h"
 #include "platform/store/log.h"
@@ -95,6 +96,11 @@ void put(PrefMap& values, KeySet& changed, std::string_view key, PrefValue value
 
 std::unique_ptr<Prefs>& processPrefs() {
   static std::unique_ptr<Prefs> store;
+  return store;
+}
+
+Prefs*& installedPrefs() {
+  static Prefs* store = nullptr;
   return store;
 }
 
@@ -197,11 +203,14 @@ std::optional<std::string> Prefs::describe(std::string_view key) const {
 const fs::path& Prefs::path() const { return impl_->path; }
 
 Prefs& prefs() {
+  if (Prefs* installed = installedPrefs()) return *installed;
   std::unique_ptr<Prefs>& store = processPrefs();
   if (!store) store = std::make_unique<Prefs>(Prefs::inMemory());
   return *store;
 }
 
 void setPrefs(std::unique_ptr<Prefs> store) { processPrefs() = std::move(store); }
+
+Prefs* usePrefs(Prefs* store) { return std::exchange(installedPrefs(), store); }
 
 }  // namespace mb::store

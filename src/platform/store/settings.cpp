@@ -4,6 +4,7 @@
 #include <cctype>
 #include <charconv>
 #include <cmath>
+#include <utility>
 
 #include "platform/store/json.h"
 #include "platform/store/log.h"
@@ -75,9 +76,19 @@ Status Settings::overrideFrom(std::string_view assignment) {
   return {};
 }
 
-Settings& settings() {
-  static Settings instance;
-  return instance;
+namespace {
+Settings*& installedSettings() {
+  static Settings* settings = nullptr;
+  return settings;
 }
+}  // namespace
+
+Settings& settings() {
+  if (Settings* installed = installedSettings()) return *installed;
+  static Settings fallback;
+  return fallback;
+}
+
+Settings* useSettings(Settings* settings) { return std::exchange(installedSettings(), settings); }
 
 }  // namespace mb::store

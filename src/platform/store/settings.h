@@ -36,7 +36,9 @@ class Settings {
   std::map<std::string, std::string, std::less<>> overrides_;
 };
 
-// The process-wide settings.
+// The process-wide settings: the ones installed with useSettings (not owned; returns those it
+// replaced; null goes back), else a fallback that starts empty.
 Settings& settings();
+Settings* useSettings(Settings* settings);
 
 }  // namespace mb::store

@@ -1,13 +1,13 @@
 #include <algorithm>
 #include <iterator>
 
+#include "core/pref_keys.h"
 #include "platform/store/prefs.h"
 #include "platform/ui/layout.h"
 #include "platform/ui/shine.h"
 #include "scenes/loading/scene_kit.h"
 #include "scenes/loading/theme.h"
 #include "scenes/play/play_scene_parts.h"
-#include "startup/pref_keys.h"
 
 namespace mb::scenes {
 

@@ -42,7 +42,7 @@ class SoundboardScreen : public engine::Component {
 
  protected:
   void start() override {
-    PopupScreen* hub = PopupScreen::Instance;
+    PopupScreen* hub = PopupScreen::Instance();
     if (!hub || hub->memes != grid) grid->OnInitMeme();
   }
 };
@@ -79,7 +79,7 @@ class PageRowFollower : public engine::Component {
 
 // A tab asks for the view through the hub's switch when there is one, so both always agree.
 void switchView(MemeGridGen& grid, bool favourites) {
-  if (PopupScreen* hub = PopupScreen::Instance; hub && hub->FavAndHomeToggle) {
+  if (PopupScreen* hub = PopupScreen::Instance(); hub && hub->FavAndHomeToggle) {
     hub->FavAndHomeToggle->setIsOn(favourites);
     return;
   }
@@ -104,7 +104,7 @@ void buildTabs(engine::SceneObject& canvas, MemeGridGen& grid) {
   grid.showFav->addClickListener([g] { switchView(*g, true); });
   // The settings open as a popup over the page, so the tabs keep showing the view beneath.
   grid.settingBtn->addClickListener([] {
-    if (PopupScreen* hub = PopupScreen::Instance) hub->OnSettingBtnClick();
+    if (PopupScreen* hub = PopupScreen::Instance()) hub->OnSettingBtnClick();
   });
 }
 

@@ -130,7 +130,7 @@ PopupSetRingTone& buildPopupSetRingTone(engine::SceneObject& canvas) {
 }
 
 GameManage& buildSoundPlayer(engine::Engine& engine) {
-  if (GameManage* existing = GameManage::instance) return *existing;
+  if (GameManage* existing = GameManage::instance()) return *existing;
   return engine.create("GameManage").add<GameManage>();
 }
 

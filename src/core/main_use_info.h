@@ -3,8 +3,8 @@
 // Main thread only; the event is raised synchronously inside the write.
 #pragma once
 
+#include "core/scene_singleton.h"
 #include "platform/engine/event.h"
-#include "startup/scene_singleton.h"
 
 namespace mb {
 

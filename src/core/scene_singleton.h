@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/engine/engine.h"
+#include "core/unique_component.h"
 
 namespace mb {
 
@@ -27,42 +27,37 @@ constexpr std::string_view bareTypeName() {
 }  // namespace detail
 
 template <class T>
-class SceneSingleton : public engine::Component {
+class SceneSingleton : public UniqueComponent<T> {
+  using Unique = UniqueComponent<T>;
+
  public:
   static T& Instance() {
-    if (instance_) return *instance_;
+    if (T* live = Unique::Instance()) return *live;
     auto& engine = engine::Engine::current();
     if (T* found = engine.findComponent<T>()) {
-      instance_ = found;
-      return *instance_;
+      found->claimFound();
+      return *found;
     }
     // Kept before the component is added, so it wakes at once even while a scene is being built.
     auto& holder = engine.create(std::string(detail::bareTypeName<T>()));
     engine.keepAcrossLoads(holder);
     T& created = holder.add<T>();
-    if (!instance_) instance_ = &created;  // its creation step is deferred inside a template copy
-    return *instance_;
+    if (T* live = Unique::Instance()) return *live;
+    created.claimFound();  // its creation step is deferred inside a template copy
+    return created;
   }
 
   // The live instance, or null; never creates one.
-  static T* Existing() { return instance_; }
+  static T* Existing() { return Unique::Instance(); }
 
  protected:
   // Derived types that override these call the base first.
   void awake() override {
-    if (!instance_) {
-      instance_ = static_cast<T*>(this);
-      engine().keepAcrossLoads(object());
-    } else if (instance_ != this) {
-      engine().destroy(object());
-    }
-  }
-  void onDestroy() override {
-    if (instance_ == this) instance_ = nullptr;
+    if (Unique::claim()) this->engine().keepAcrossLoads(this->object());
   }
 
  private:
-  static inline T* instance_ = nullptr;
+  void claimFound() { Unique::claim(); }
 };
 
 }  // namespace mb

@@ -1,4 +1,4 @@
-#include "startup/main_use_info.h"
+#include "core/main_use_info.h"
 
 #include "platform/store/prefs.h"
 

@@ -1,7 +1,7 @@
-#include "startup/player_data.h"
+#include "core/player_data.h"
 
+#include "core/pref_keys.h"
 #include "platform/store/prefs.h"
-#include "startup/pref_keys.h"
 
 namespace mb {
 
