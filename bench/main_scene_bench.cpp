@@ -30,6 +30,7 @@ double cpuPercentDuring(Program& program, const std::string& commands, double se
 // stays silent.
 std::optional<double> tapToSoundP99(Program& program) {
   std::vector<double> ms;
+  program.ask("set-pref countTap5 100\npref FIRSTGAME\n");  // past the fifth press, which asks for a rating
   for (int i = 0; i < kTaps; ++i) {
     program.ask("tap **/Controls/StopButton\nframes 2\npress **/GridContainer/button_1\nframes 6\npref FIRSTGAME\n");
     const std::optional<double> latency = program.number("sound-latency\n");

@@ -168,10 +168,15 @@ bool reachMainScene(Program& program) {
   return true;
 }
 
+// The seed stays for the next benchmark of the run, and goes when the run ends.
 void forgetUsers() {
+  static const struct SeedRemover {
+    ~SeedRemover() { fs::remove_all(userFolder("seed")); }
+  } seedRemover;
   for (const auto& entry : fs::directory_iterator(fs::temp_directory_path())) {
     const std::string name = entry.path().filename().string();
-    if (name.starts_with("memeboard-bench-") && name.ends_with("-" + std::to_string(getpid())))
+    if (name.starts_with("memeboard-bench-") && name.ends_with("-" + std::to_string(getpid())) &&
+        entry.path() != userFolder("seed"))
       fs::remove_all(entry.path());
   }
 }

@@ -52,6 +52,7 @@ class Program {
 std::optional<std::filesystem::path> returningUser(const std::string& name = "user");
 // Runs the returning user's start up to the main scene with the daily bonus closed.
 bool reachMainScene(Program& program);
+// Removes the copies; the seed goes when the bench program ends.
 void forgetUsers();
 
 }  // namespace mb::bench
