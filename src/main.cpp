@@ -2,6 +2,7 @@
 
 #include "app/options.h"
 #include "app/program.h"
+#include "core/app_version.h"
 
 // fontconfig 2.14 loses a small block while it parses its configuration files; that leak is not ours
 // (LeakSanitizer reads this in sanitizer builds; elsewhere nothing calls it).
@@ -13,6 +14,10 @@ int main(int argc, char** argv) {
   if (!options) {
     std::cerr << "memeboard: " << error << "\n" << mb::app::usage();
     return 2;
+  }
+  if (options->version) {
+    std::cout << "memeboard " << mb::kAppVersion << "\n";
+    return 0;
   }
   if (options->help) {
     std::cout << mb::app::usage();

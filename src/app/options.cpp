@@ -7,6 +7,7 @@ namespace mb::app {
 
 const char* usage() {
   return "usage: memeboard [options]\n"
+         "  --version             print the name and version and exit\n"
          "  --headless            run on a virtual clock with no window and no sound device\n"
          "  --script FILE         run an automation script (- reads stdin); exits non-zero on failure\n"
          "  --data-dir DIR        app data folder (default $XDG_DATA_HOME/memeboard)\n"
@@ -35,6 +36,8 @@ std::optional<Options> parseOptions(int argc, char** argv, std::string& error) {
     std::string v;
     if (arg == "--help" || arg == "-h") {
       o.help = true;
+    } else if (arg == "--version") {
+      o.version = true;
     } else if (arg == "--headless") {
       o.headless = true;
     } else if (arg == "--script") {

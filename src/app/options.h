@@ -21,6 +21,7 @@ struct Options {
   int postReminder = 0;          // --post-reminder ID: post that reminder and exit (run by its timer)
   bool removeReminders = false;  // --remove-reminders: remove every scheduled reminder and exit
   bool help = false;
+  bool version = false;  // print "memeboard VERSION" and exit
 };
 
 // Parses argv; on a bad command line returns nothing and fills `error`.

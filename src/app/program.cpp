@@ -43,6 +43,8 @@ namespace mb::app {
 namespace {
 
 constexpr const char* kPrefsFile = "prefs.db";
+// This program is the desktop build; a phone build chooses "phone" with its bridge.
+constexpr const char* kOsBackend = "desktop";
 
 // SIGTERM (also what ends the programs of a closing session) and SIGHUP quit the app the normal way, so
 // its components see the quit and the reminders get scheduled.
@@ -73,6 +75,7 @@ bool openDataDir(const Options& options) {
     return false;
   }
   if (auto st = log::openFile(dir / log::kFileName); !st) log::warning("no log file: " + st.error());
+  if (auto st = os::selectBackend(kOsBackend); !st) log::error(st.error());
   if (!options.downloadDir.empty()) os::setDownloadDirectory(options.downloadDir);
   return true;
 }

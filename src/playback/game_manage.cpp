@@ -131,42 +131,23 @@ void GameManage::StopAllSoundButton() {
 }
 
 void GameManage::PlayAudioByUrl(const std::string& url) {
-  std::string address = FormFetchAddress(url);
-  if (address.empty()) return;
-  startRoutine(GetAudioClip(std::move(address), [this](audio::ClipPtr clip, std::string) {
-    if (!clip) {
-      ReportFetchFailure();
-      return;
-    }
+  FetchThen(*this, url, [this](audio::ClipPtr clip, std::string) {
     PlaySound(clip);
     log::info("Đang phát audio: " + clip->name());
-  }));
+  });
 }
 
 void GameManage::GetAudioClipByUrl(const std::string& url, std::function<void(audio::ClipPtr)> callback) {
-  std::string address = FormFetchAddress(url);
-  if (address.empty()) return;
-  startRoutine(GetAudioClip(std::move(address), [callback = std::move(callback)](audio::ClipPtr clip, std::string) {
-    if (!clip) {
-      ReportFetchFailure();
-      return;
-    }
+  FetchThen(*this, url, [callback = std::move(callback)](audio::ClipPtr clip, std::string) {
     if (callback) callback(clip);
-  }));
+  });
 }
 
 void GameManage::GetFilePathByUrl(const std::string& url, std::function<void(std::string)> callback) {
-  std::string address = FormFetchAddress(url);
-  if (address.empty()) return;
-  startRoutine(
-      GetAudioClip(std::move(address), [callback = std::move(callback)](audio::ClipPtr clip, std::string path) {
-        if (!clip) {
-          ReportFetchFailure();
-          return;
-        }
-        log::error(path);
-        if (callback) callback(path);
-      }));
+  FetchThen(*this, url, [callback = std::move(callback)](audio::ClipPtr, std::string path) {
+    log::error(path);
+    if (callback) callback(path);
+  });
 }
 
 }  // namespace mb

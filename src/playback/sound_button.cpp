@@ -82,17 +82,11 @@ void SoundButton::Vibrate() {
 }
 
 void SoundButton::PlayAudioByUrl(const std::string& url) {
-  std::string address = FormFetchAddress(url);
-  if (address.empty()) return;
-  startRoutine(GetAudioClip(std::move(address), [this](audio::ClipPtr clip, std::string) {
-    if (!clip) {
-      ReportFetchFailure();
-      return;
-    }
+  FetchThen(*this, url, [this](audio::ClipPtr clip, std::string) {
     _musicClip = clip;
     StartSound();
     log::info("Đang phát audio: " + clip->name());
-  }));
+  });
 }
 
 void SoundButton::setFill(float amount) {

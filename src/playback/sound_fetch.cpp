@@ -47,6 +47,18 @@ engine::Routine GetAudioClip(std::string audioUrl, AudioLoaded onComplete) {
   co_await std::move(download);
 }
 
+void FetchThen(engine::Component& owner, const std::string& url, AudioLoaded then) {
+  std::string address = FormFetchAddress(url);
+  if (address.empty()) return;
+  owner.startRoutine(GetAudioClip(std::move(address), [then = std::move(then)](audio::ClipPtr clip, std::string path) {
+    if (!clip) {
+      ReportFetchFailure();
+      return;
+    }
+    if (then) then(std::move(clip), std::move(path));
+  }));
+}
+
 void ReportFetchFailure() {
   log::error("Không thể tải hoặc phát audio");
   core::notices().ShowNoConnection();

@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/engine/component.h"
 #include "platform/engine/routine.h"
 #include "storage/save_sound_optimize.h"
 #include "storage/sound_cache.h"
@@ -29,5 +30,10 @@ engine::Routine GetAudioClip(std::string audioUrl, AudioLoaded onComplete);
 
 // Tells the user a sound could not be fetched: the error log line and the no-connection notice.
 void ReportFetchFailure();
+
+// Fetch-then-act, the one shape of every sound request: forms the address of `url` (nothing at all
+// happens when it forms empty), fetches it in a routine of `owner`, then hands `then` the clip and its
+// cache path. A failed fetch is reported (ReportFetchFailure) and `then` is not called.
+void FetchThen(engine::Component& owner, const std::string& url, AudioLoaded then);
 
 }  // namespace mb

@@ -110,6 +110,14 @@ engine::SceneObject& MemeGridGen::BuildMemeTile(MemeElement& meme, int tileIndex
   return *tile;
 }
 
+MemeElement* MemeGridGen::MemeWithId(int32_t id) const {
+  if (!memeElements) return nullptr;
+  for (MemeElement& meme : *memeElements)
+    if (meme.id == id) return &meme;
+  return nullptr;
+}
+
+// The buttons name their meme by id: a reload replaces the list the tile was built from.
 void MemeGridGen::wireTileButtons(engine::SceneObject& tile, MemeElement& meme) {
   engine::SceneObject* fun = tile.child("FunBtn");
   if (!fun) return;
@@ -121,16 +129,22 @@ void MemeGridGen::wireTileButtons(engine::SceneObject& tile, MemeElement& meme) 
     auto* heart = fav->object().get<ui::Image>();
     UpdateFavButton(heart, meme.isFavourite);
     fav->removeAllClickListeners();
-    fav->addClickListener([this, &meme, heart] { ToggleFavourite(meme, heart); });
+    fav->addClickListener([this, id = meme.id, heart] {
+      if (MemeElement* current = MemeWithId(id)) ToggleFavourite(*current, heart);
+    });
   }
   if (auto* download = buttonOf("DownloadBtn")) {
     UpdateDownloadButton(download->object().get<ui::Image>(), meme.savedSound);
     download->removeAllClickListeners();
-    download->addClickListener([this, &meme, download] { OnDownloadClick(meme, download); });
+    download->addClickListener([this, id = meme.id, download] {
+      if (MemeElement* current = MemeWithId(id)) OnDownloadClick(*current, download);
+    });
   }
   if (auto* ringtone = buttonOf("SetRingtone")) {
     ringtone->removeAllClickListeners();
-    ringtone->addClickListener([this, &meme] { ShowPopupSetRingTone(meme); });
+    ringtone->addClickListener([this, id = meme.id] {
+      if (MemeElement* current = MemeWithId(id)) ShowPopupSetRingTone(*current);
+    });
   }
 }
 

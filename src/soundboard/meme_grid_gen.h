@@ -118,6 +118,8 @@ class MemeGridGen : public UniqueComponent<MemeGridGen, OnDuplicate::DestroyComp
   void ToggleFavourite(MemeElement& meme, ui::Image* heart);
   void SaveFavourite(const MemeElement& meme);
   void LoadFavourites();
+  // The record with `id` in the list in use, or null when it has none (a reload may have shortened it).
+  MemeElement* MemeWithId(int32_t id) const;
   void ShowEmptyFav(bool isEmpty);
   void HideEmptyFav();
   // Today's picks: the stored ones when drawn today, else a new draw that is stored.

@@ -36,8 +36,11 @@ void MemeGridGen::UpdateDownloadButton(ui::Image* image, bool savedSound) const 
 }
 
 void MemeGridGen::OnDownloadClick(MemeElement& meme, ui::Button* downloadBtn) {
-  startRoutine(askPermissionThen([this, &meme, downloadBtn] {
-    ShowPopupSaveMeme(meme, downloadBtn);
+  // The permission may take frames to answer; the list may be reloaded by then.
+  startRoutine(askPermissionThen([this, id = meme.id, downloadBtn] {
+    MemeElement* current = MemeWithId(id);
+    if (!current) return;
+    ShowPopupSaveMeme(*current, downloadBtn);
     playClick();
   }));
 }

@@ -65,6 +65,16 @@ INSTANTIATE_TEST_SUITE_P(Stars, Rating,
                          ::testing::Values(RatingCase{3, 0, true}, RatingCase{4, 0, true}, RatingCase{5, 1, false}),
                          [](const auto& info) { return std::to_string(info.param.stars) + "Stars"; });
 
+TEST_F(SmallPopups, HideRateNoAdsClosesTheRatingPanel) {
+  world.hub().OnReviewFeedBackBtnClick();
+  world.settle();
+  Rate& rate = *world.hub().PopupRate->get<Rate>();
+  ASSERT_TRUE(rate.RatePanel->activeSelf());
+  rate.HideRateNoAds();
+  EXPECT_FALSE(rate.RatePanel->activeSelf());
+  EXPECT_EQ(store::prefs().getInt(Rate::HAS_RATED_KEY, 0), 0) << "closing is no rating";
+}
+
 TEST_F(SmallPopups, VibrationSwitchIsStoredAndOnlyTurningItOnVibrates) {
   os::ScriptedPhoneBridge phone;
   os::setPhone(&phone);

@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "grid_world.h"
+#include "platform/ui/image.h"
 #include "platform/store/json.h"
 #include "playback/sound_button.h"
 
@@ -287,6 +288,70 @@ TEST(MemeGridGen, NextAndPrevStopAtTheEnds) {
   world.grid->NextPage();
   EXPECT_EQ(world.grid->curPage, 3);
 }
+
+TEST(MemeGridGen, BackReturnsToTheFirstPageOfTheView) {
+  TempDir dir;
+  GridWorld world(dir, 30, kMonday);
+  world.grid->OnInitMeme();
+  world.pager->GoToPage(3);
+  ASSERT_EQ(world.grid->curPage, 3);
+  world.grid->Back();
+  EXPECT_EQ(world.grid->curPage, 1);
+  EXPECT_EQ(world.pager->curPage, 1);
+  const auto names = world.tileNames();
+  EXPECT_NE(std::find(names.begin(), names.end(), "button_0"), names.end()) << "page 1 shows the first meme";
+  EXPECT_EQ(world.pager->pageNumberButtons.size(), 3u);
+}
+
+// The tab pictures each operation leaves on (ShowAll, showFav, settingBtn); "-" is untouched.
+struct TabCase {
+  const char* name;
+  void (*apply)(MemeGridGen&);
+  const char* pictures;
+};
+
+class TabButtons : public ::testing::TestWithParam<TabCase> {};
+
+TEST_P(TabButtons, SetThePictureOfTheirTabOnly) {
+  TempDir dir;
+  GridWorld world(dir, 12, kMonday);
+  MemeGridGen& grid = *world.grid;
+  grid.OnInitMeme();
+  ui::Button* tabs[3];
+  int i = 0;
+  for (const char* name : {"ShowAll", "ShowFav", "SettingBtn"}) {
+    auto& tab = world.engine.create(name, &world.canvas);
+    tab.add<ui::Image>();
+    tabs[i++] = &tab.add<ui::Button>();
+  }
+  grid.ShowAll = tabs[0];
+  grid.showFav = tabs[1];
+  grid.settingBtn = tabs[2];
+  grid.DefaultTab = std::make_shared<ui::Picture>(2, 2);
+  grid.ToggleTab = std::make_shared<ui::Picture>(4, 4);
+  const ui::PictureRef untouched = std::make_shared<ui::Picture>(1, 1);
+  for (ui::Button* tab : tabs) tab->object().get<ui::Image>()->setPicture(untouched);
+  const size_t tilesBefore = world.tiles().size();
+
+  GetParam().apply(grid);
+
+  const std::string expected = GetParam().pictures;
+  for (int t = 0; t < 3; ++t) {
+    const ui::PictureRef& shown = tabs[t]->object().get<ui::Image>()->picture();
+    const ui::PictureRef& want = expected[t] == 'D' ? grid.DefaultTab : expected[t] == 'T' ? grid.ToggleTab : untouched;
+    EXPECT_EQ(shown, want) << "tab " << t;
+  }
+  EXPECT_EQ(world.tiles().size(), tilesBefore) << "the grid is not touched";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Operations, TabButtons,
+    ::testing::Values(TabCase{"ShowSettings", [](MemeGridGen& g) { g.ShowSettings(); }, "DDT"},
+                      TabCase{"UpdateAllFolder", [](MemeGridGen& g) { g.UpdateAllFolder(g.ToggleTab); }, "T--"},
+                      TabCase{"UpdateFavFolder", [](MemeGridGen& g) { g.UpdateFavFolder(g.ToggleTab); }, "-T-"},
+                      TabCase{"UpdateSettingButton", [](MemeGridGen& g) { g.UpdateSettingButton(g.DefaultTab); },
+                              "--D"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(MemeGridGen, DownloadEventNameUsesTheLastPieceOfThePath) {
   EXPECT_EQ(MemeGridGen::DownloadEventName("Sound/air_horn", 2), "Download_sound_horn_Page2");

@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <memory>
+
+#include "platform/store/files.h"
 #include "platform/ui/draw_list.h"
 #include "platform/ui/input.h"
 #include "soundboard/swipe_controller.h"
@@ -97,6 +101,46 @@ TEST(SoundboardScreen, PageRowShowsTheCurrentPagesNeighboursWhole) {
   settle();
   ASSERT_TRUE(input.tap(pager.pageNumberButtons[0]->object()));
   EXPECT_EQ(grid.curPage, 1);
+}
+
+// A reload of the catalogue replaces every record the live tiles were built on (the old list is freed;
+// with no stored copy the built-in catalogue loads); a heart tapped afterwards marks the reloaded record
+// of the tile's meme.
+TEST(SoundboardScreen, TileButtonsActOnTheCatalogueReloadedUnderThem) {
+  testing::TempDir dir;
+  store::files::setDataDir(dir.path());
+  testing::GridWorld world(dir, 30, {2024, 3, 4, 10, 0, 0});
+  world.grid->object().destroy();
+  world.run.frames(1);
+  auto& grid = buildSoundboardScreen(world.canvas);
+  ui::Input input(world.engine);
+  auto settle = [&] {
+    world.run.frames(1);
+    ui::DrawList list;
+    ui::DrawBuilder builder(list);
+    ui::Canvas::of(world.canvas)->buildDrawList(builder);
+  };
+  settle();
+  std::weak_ptr<MemeList> before = grid.memeElements;
+  grid.LoadFavourites();
+  ASSERT_TRUE(before.expired()) << "the tiles' records are gone";
+  MemeElement* reloaded = grid.MemeWithId(3);
+  ASSERT_NE(reloaded, nullptr);
+  auto favourites = [&] {
+    return std::count_if(grid.memeElements->begin(), grid.memeElements->end(),
+                         [](const MemeElement& m) { return m.isFavourite; });
+  };
+  const auto favouritesBefore = favourites();
+  ASSERT_FALSE(reloaded->isFavourite);
+
+  engine::SceneObject* tile = nullptr;
+  for (auto* t : testing::GridWorld::live(*grid.gridContainer))
+    if (t->name() == "button_3") tile = t;
+  ASSERT_NE(tile, nullptr);
+  ASSERT_TRUE(input.tap(*tile->find("FunBtn/FavouriteButton")));
+  EXPECT_TRUE(reloaded->isFavourite);
+  EXPECT_EQ(favourites(), favouritesBefore + 1);
+  store::files::setDataDir({});
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-"""Sound making: a spec is a callable taking a Work and returning the path of a mono 44.1 kHz WAV it made.
+"""Sound making: a recipe is a callable taking a Work and returning the path of a mono 44.1 kHz WAV it made.
 
 Specs come from a handful of combinators (gen, say, chain, seq, mix, melody) and the recipes built on them.
 sox always runs with -R, so its noise generators and dither are seeded and every run gives the same bytes.
@@ -87,9 +87,9 @@ def say(text, voice="en-us", pitch=50, speed=160, fx=""):
     return make
 
 
-def chain(spec, fx):
+def chain(recipe, fx):
     def make(work):
-        source = spec(work)
+        source = recipe(work)
         out = work.tmp()
         run(SOX + [source] + SCRATCH + [out] + fx.split())
         return out
@@ -100,10 +100,10 @@ def silence(seconds):
     return gen("synth %g sine 0 gain -200" % seconds)
 
 
-def seq(*specs, gap=0.0):
+def seq(*recipes, gap=0.0):
     """One after another, with gap seconds of silence between."""
     def make(work):
-        parts = [spec(work) for spec in specs]
+        parts = [recipe(work) for recipe in recipes]
         if gap > 0:
             parts = [p if i == len(parts) - 1 else pad(work, p, 0, gap) for i, p in enumerate(parts)]
         out = work.tmp()
@@ -112,8 +112,8 @@ def seq(*specs, gap=0.0):
     return make
 
 
-def repeat(spec, times, gap=0.0):
-    return seq(*([spec] * times), gap=gap)
+def repeat(recipe, times, gap=0.0):
+    return seq(*([recipe] * times), gap=gap)
 
 
 def pad(work, path, before, after=0.0):
@@ -123,12 +123,12 @@ def pad(work, path, before, after=0.0):
 
 
 def mix(*parts):
-    """Layers parts; each is a spec or (offset seconds, spec) or (offset, spec, volume)."""
+    """Layers parts; each is a recipe or (offset seconds, recipe) or (offset, recipe, volume)."""
     def make(work):
         inputs = []
         for part in parts:
-            offset, spec, volume = (0.0, part, 1.0) if callable(part) else (tuple(part) + (1.0,))[:3]
-            path = spec(work)
+            offset, recipe, volume = (0.0, part, 1.0) if callable(part) else (tuple(part) + (1.0,))[:3]
+            path = recipe(work)
             if offset > 0:
                 path = pad(work, path, offset)
             inputs += ["-v", "%g" % (0.6 * volume), path]
@@ -190,10 +190,10 @@ def encode_mp3(wav, target):
     run(["lame", "--quiet", "-m", "m", "-b", "64", "--noreplaygain", wav, target])
 
 
-def render(work, spec, target, encoder, min_length=MIN_LENGTH):
+def render(work, recipe, target, encoder, min_length=MIN_LENGTH):
     """Finishes and encodes a sound. Dense sounds are turned down to RMS_CEILING, and the gain is lowered again
     while the codec's reconstruction overshoots -1 dBFS. Returns the level of the encoded file."""
-    shaped = finish(work, spec(work), min_length)
+    shaped = finish(work, recipe(work), min_length)
     gain = min(0.0, RMS_CEILING - level_of(shaped).rms)
     for _ in range(6):
         final = work.tmp()
@@ -542,9 +542,9 @@ def choir(word="aaah", pitch=70, seconds_stretch=0.5):
     return chain(mix(*voices), "chorus 0.6 0.9 55 0.4 0.25 2 -t reverb 80")
 
 
-def stutter(spec, head=0.14, times=3):
+def stutter(recipe, head=0.14, times=3):
     """A stuck-record start: the first head seconds played times times, then the whole."""
-    return seq(*([chain(spec, "trim 0 %g" % head)] * times), spec)
+    return seq(*([chain(recipe, "trim 0 %g" % head)] * times), recipe)
 
 
 # Voice changers, for say(fx=...).

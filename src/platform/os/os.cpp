@@ -1,72 +1,81 @@
 #include "platform/os/os.h"
 
-#include "platform/os/desktop/xdg_dirs.h"
-#include "platform/store/files.h"
+#include <memory>
+
+#include "platform/os/desktop/desktop_backend.h"
+#include "platform/os/phone/phone_backend.h"
+#include "platform/os/url_opener.h"
 #include "platform/store/log.h"
 
 namespace mb::os {
 
 namespace {
 
-constexpr std::string_view kDirectoryDownloads = "Download";  // Environment.DIRECTORY_DOWNLOADS
+// A phone backend needs the bridge it forwards to; the desktop takes none.
+using MakeFn = std::unique_ptr<Backend> (*)(PhoneBridge* bridge);
 
-PhoneBridge* g_phone = nullptr;
-Launcher g_launcher;
-std::filesystem::path g_downloadDirectory;
+struct BackendEntry {
+  std::string_view name;
+  MakeFn make;
+};
 
-store::Status launch(const std::vector<std::string>& argv) {
-  return g_launcher ? g_launcher(argv) : launchDetached(argv);
+const BackendEntry kBackends[] = {
+    {"desktop", [](PhoneBridge*) { return makeDesktopBackend(); }},
+    {"phone", [](PhoneBridge* bridge) { return bridge ? makePhoneBackend(*bridge) : nullptr; }},
+};
+
+std::unique_ptr<Backend>& current() {
+  static std::unique_ptr<Backend> backend = makeDesktopBackend();
+  return backend;
 }
+
+Backend& backend() { return *current(); }
 
 }  // namespace
 
-PhoneBridge* phone() { return g_phone; }
-void setPhone(PhoneBridge* bridge) { g_phone = bridge; }
-
-std::filesystem::path downloadDirectory() {
-  if (g_phone) {
-    store::Result<std::string> dir = g_phone->externalStoragePublicDirectory(kDirectoryDownloads);
-    if (dir) return *dir;
-    log::error("public download folder unknown (" + dir.error() + "), using the app data folder");
-    return store::files::dataDir();
+store::Status selectBackend(std::string_view name, PhoneBridge* bridge) {
+  for (const BackendEntry& e : kBackends) {
+    if (e.name != name) continue;
+    std::unique_ptr<Backend> made = e.make(bridge);
+    if (!made) return store::Error{"the " + std::string(name) + " os backend needs a phone bridge"};
+    current() = std::move(made);
+    return {};
   }
-  return g_downloadDirectory.empty() ? xdgDownloadDirectory() : g_downloadDirectory;
+  return store::Error{"unknown os backend: " + std::string(name)};
 }
 
-store::Status openFolder(const std::filesystem::path& folder) {
-  if (g_phone) return store::Error{"folders open through intents on a phone"};
-  return launch({"xdg-open", folder.string()});
+std::string_view backendName() { return backend().name(); }
+
+PhoneBridge* phone() { return backend().bridge(); }
+
+void setPhone(PhoneBridge* bridge) {
+  if (store::Status chosen = selectBackend(bridge ? "phone" : "desktop", bridge); !chosen) log::error(chosen.error());
 }
+
+std::filesystem::path downloadDirectory() { return backend().downloadDirectory(); }
+
+store::Status openFolder(const std::filesystem::path& folder) { return backend().openFolder(folder); }
 
 void share(const ShareRequest& request, std::function<void(ShareResult)> done) {
-  if (g_phone) {
-    g_phone->share(request, std::move(done));
-    return;
-  }
-  store::Status started =
-      launch({"xdg-email", "--subject", request.subject, "--body", request.text, "--attach", request.file});
-  if (!started) log::error(started.error());
-  if (done) done(started ? ShareResult{"Unknown", "xdg-email"} : ShareResult{"NotShared", ""});
+  backend().share(request, std::move(done));
 }
 
-void vibrate(int milliseconds) {
-  if (g_phone) g_phone->vibrate(milliseconds);
-}
+void vibrate(int milliseconds) { backend().vibrate(milliseconds); }
 
-bool canVibrate() { return g_phone != nullptr; }
+bool canVibrate() { return backend().canVibrate(); }
 
-bool hasPermission(std::string_view permission) { return g_phone ? g_phone->hasPermission(permission) : true; }
+bool hasPermission(std::string_view permission) { return backend().hasPermission(permission); }
 
 void requestPermissions(const std::vector<std::string>& permissions,
                         std::function<void(std::vector<PermissionStatus>)> done) {
-  if (g_phone) {
-    g_phone->requestPermissions(permissions, std::move(done));
-    return;
-  }
-  if (done) done(std::vector<PermissionStatus>(permissions.size(), PermissionStatus::Granted));
+  backend().requestPermissions(permissions, std::move(done));
 }
 
-void setLauncher(Launcher launcher) { g_launcher = std::move(launcher); }
-void setDownloadDirectory(const std::filesystem::path& folder) { g_downloadDirectory = folder; }
+bool openUrl(const std::string& url) {
+  if (url.empty()) return false;
+  store::Status opened = backend().openUrl(url);
+  if (!opened) log::warning("cannot open " + url + ": " + opened.error());
+  return opened.ok();
+}
 
 }  // namespace mb::os

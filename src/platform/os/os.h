@@ -1,9 +1,10 @@
 // The operating system's services for the app: the public download folder, opening a folder, sharing
 // a file, vibration and storage permissions.
 //
-// Two backends: the desktop one (xdg tools, started with an argument list and never through a shell) and
-// the phone one, which forwards to the PhoneBridge installed with setPhone(). The desktop is the default.
-// On the desktop vibration does nothing and every storage permission counts as granted.
+// Each call forwards to the backend chosen once at start (backend.h): `desktop` (desktop/: xdg tools,
+// started with an argument list and never through a shell) or `phone` (phone/: the PhoneBridge it was
+// chosen with). The desktop is the default. On the desktop vibration does nothing and every storage
+// permission counts as granted.
 //
 // Threading: main thread only.
 #pragma once
@@ -14,6 +15,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/os/backend.h"
 #include "platform/os/desktop/launch.h"
 #include "platform/os/phone/phone_bridge.h"
 #include "platform/os/share.h"
@@ -21,7 +23,14 @@
 
 namespace mb::os {
 
-// The phone bridge, or null on the desktop. The bridge must outlive its installation; null uninstalls it.
+// Chooses the backend by its table name ("desktop", "phone"); the phone one needs the bridge it
+// forwards to, which must outlive it. An error for an unknown name or a phone without a bridge; the
+// backend in use then stays.
+store::Status selectBackend(std::string_view name, PhoneBridge* bridge = nullptr);
+std::string_view backendName();
+
+// The phone backend's bridge, or null on the desktop. setPhone chooses the phone backend over `bridge`,
+// or the desktop one for null.
 PhoneBridge* phone();
 void setPhone(PhoneBridge* bridge);
 inline bool onPhone() { return phone() != nullptr; }
@@ -48,7 +57,7 @@ bool hasPermission(std::string_view permission);
 void requestPermissions(const std::vector<std::string>& permissions,
                         std::function<void(std::vector<PermissionStatus>)> done);
 
-// Desktop knobs for tests and the command line. An empty launcher goes back to launchDetached; an empty
+// Desktop knobs for tests and the command line (desktop/desktop_backend.cpp). An empty launcher goes back to launchDetached; an empty
 // folder goes back to the XDG lookup.
 void setLauncher(Launcher launcher);
 void setDownloadDirectory(const std::filesystem::path& folder);

@@ -173,6 +173,45 @@ TEST_F(LifecycleTest, RefGoesNullAfterDestroy) {
   EXPECT_FALSE(ref);
 }
 
+// A step that creates one object and destroys another that comes later in the same walk: the new one
+// wakes at once and takes its first frame next time; the doomed one finishes this frame, then goes.
+class Spawner : public Component {
+ public:
+  Spawner(Journal& j, SceneObject* victim) : j_(j), victim_(victim) {}
+
+ protected:
+  void update() override {
+    if (done_) return;
+    done_ = true;
+    j_.add("spawner", "update");
+    engine().create("Spawned").add<Recorder>(j_, "new");
+    if (victim_) victim_->destroy();
+  }
+
+ private:
+  Journal& j_;
+  SceneObject* victim_;
+  bool done_ = false;
+};
+
+TEST_F(LifecycleTest, ObjectsCreatedAndDestroyedDuringUpdate) {
+  auto& first = engine.create("First");
+  auto& victim = engine.create("Victim");
+  victim.add<Recorder>(j, "victim");
+  first.add<Spawner>(j, &victim);
+  engine.create("Last").add<Recorder>(j, "last");
+  j.take();
+
+  engine.frame(1.0 / 60);
+  EXPECT_EQ(j.take(), (Lines{"victim.start", "last.start", "victim.update", "spawner.update", "new.awake",
+                             "new.enable", "last.update", "victim.late", "last.late", "victim.disable",
+                             "victim.destroy"}));
+  EXPECT_EQ(engine.find("Victim"), nullptr);
+  engine.frame(1.0 / 60);
+  EXPECT_EQ(j.take(), (Lines{"new.start", "last.update", "new.update", "last.late", "new.late"}));
+  EXPECT_EQ(engine.objectCount(), 3u);
+}
+
 TEST_F(LifecycleTest, FindsByPathWithWildcards) {
   auto& canvas = engine.create("Canvas");
   auto& popup = engine.create("PopupScreen", &canvas);

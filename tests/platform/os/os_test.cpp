@@ -106,5 +106,33 @@ TEST_F(PhoneOs, FoldersDoNotOpenThroughTheDesktopHandler) {
   EXPECT_FALSE(openFolder("/storage/emulated/0/Download/Sound").ok());
 }
 
+TEST(OsBackends, AreChosenByTableNameAndARefusedChoiceKeepsTheOneInUse) {
+  EXPECT_EQ(backendName(), "desktop") << "the default";
+  struct Case {
+    std::string_view name;
+    PhoneBridge* bridge;
+    std::string error;
+  };
+  ScriptedPhoneBridge bridge;
+  const Case cases[] = {
+      {"phone", nullptr, "the phone os backend needs a phone bridge"},
+      {"ios", &bridge, "unknown os backend: ios"},
+  };
+  for (const Case& c : cases) {
+    store::Status chosen = selectBackend(c.name, c.bridge);
+    ASSERT_FALSE(chosen.ok()) << c.name;
+    EXPECT_EQ(chosen.error(), c.error);
+    EXPECT_EQ(backendName(), "desktop");
+    EXPECT_EQ(phone(), nullptr);
+  }
+  ASSERT_TRUE(selectBackend("phone", &bridge).ok());
+  EXPECT_EQ(backendName(), "phone");
+  EXPECT_EQ(phone(), &bridge);
+  EXPECT_TRUE(canVibrate());
+  ASSERT_TRUE(selectBackend("desktop").ok());
+  EXPECT_EQ(phone(), nullptr);
+  EXPECT_FALSE(canVibrate());
+}
+
 }  // namespace
 }  // namespace mb::os
