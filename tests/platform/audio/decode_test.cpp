@@ -275,6 +275,31 @@ TEST(DecodeMp3, ACutBodyIsAnErrorWhenTheHeaderGivesTheLength) {
   EXPECT_NE(r.error.find("ends after"), std::string::npos) << r.error;
 }
 
+// The fixture without its first frame, the Info tag that gives the length: what a plain encoder writes.
+// That frame is MPEG 1 layer III at 128 kbit/s and 44.1 kHz without padding: 144 * 128000 / 44100 bytes.
+std::vector<char> mp3WithoutInfoTag() {
+  std::vector<char> bytes = readBytes(fixture("chord_stereo44k.mp3"));
+  constexpr size_t kInfoFrame = 417;
+  EXPECT_EQ(std::string_view(bytes.data(), 3), "\xFF\xFB\x90");
+  EXPECT_EQ(std::string_view(bytes.data() + 36, 4), "Info");
+  EXPECT_EQ(std::string_view(bytes.data() + kInfoFrame, 2), "\xFF\xFB") << "the next frame follows";
+  bytes.erase(bytes.begin(), bytes.begin() + long(kInfoFrame));
+  return bytes;
+}
+
+TEST(DecodeMp3, ABodyCutInsideAFrameIsAnErrorWithoutAnInfoTag) {
+  const std::vector<char> whole = mp3WithoutInfoTag();
+  ASSERT_EQ(std::string_view(whole.data(), whole.size()).find("Info"), std::string_view::npos);
+  const DecodeResult full = decodeMp3(whole.data(), whole.size(), "whole");
+  ASSERT_TRUE(full.ok()) << full.error;
+  for (size_t keep : {whole.size() - 1, whole.size() * 2 / 3, whole.size() / 3}) {
+    SCOPED_TRACE(keep);
+    const DecodeResult r = decodeMp3(whole.data(), keep, "cut");
+    EXPECT_FALSE(r.ok());
+    EXPECT_NE(r.error.find("cut off"), std::string::npos) << r.error;
+  }
+}
+
 TEST(DecodeMp3, AStreamPastTheLengthLimitIsRefused) {
   const std::vector<char> bytes = readBytes(fixture("chord_stereo44k.mp3"));
   const DecodeResult whole = decodeMp3(bytes.data(), bytes.size(), "whole");

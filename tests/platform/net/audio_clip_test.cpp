@@ -22,12 +22,13 @@ using mb::testing::FakeMainQueue;
 using mb::testing::HttpServer;
 using mb::testing::TempDir;
 
-// A 0.5 s mono 44.1 kHz sine tone, made by sox and encoded by lame.
-std::string makeToneMp3(const TempDir& dir) {
+// A 0.5 s mono 44.1 kHz sine tone, made by sox and encoded by lame; `lameOptions` "-t" leaves out the
+// Info tag that states the length.
+std::string makeToneMp3(const TempDir& dir, const std::string& lameOptions = "") {
   const std::string wav = (dir / "tone.wav").string();
   const std::string mp3 = (dir / "tone.mp3").string();
-  const std::string command = "sox -n -r 44100 -c 1 -b 16 '" + wav + "' synth 0.5 sine 440 && lame --quiet '" +
-                              wav + "' '" + mp3 + "'";
+  const std::string command = "sox -n -r 44100 -c 1 -b 16 '" + wav + "' synth 0.5 sine 440 && lame --quiet " +
+                              lameOptions + " '" + wav + "' '" + mp3 + "'";
   if (std::system(command.c_str()) != 0) return {};
   std::ifstream in(mp3, std::ios::binary);
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
@@ -35,13 +36,17 @@ std::string makeToneMp3(const TempDir& dir) {
 
 class AudioClipTest : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() { toneMp3_ = makeToneMp3(TempDir()); }
+  static void SetUpTestSuite() {
+    toneMp3_ = makeToneMp3(TempDir());
+    untaggedMp3_ = makeToneMp3(TempDir(), "-t");
+  }
 
   std::optional<AudioClipResult> fetchClip(const std::string& path) {
     return completeOne<AudioClipResult>(main_, [&](auto done) { client_.getAudioClip(server_.url(path), done); });
   }
 
   static inline std::string toneMp3_;
+  static inline std::string untaggedMp3_;
   std::atomic<int> toneRequests_{0};
   HttpServer server_{[this](httplib::Server& s) {
     s.Get("/sounds/tone.mp3", [this](const httplib::Request&, httplib::Response& res) {
@@ -51,6 +56,13 @@ class AudioClipTest : public ::testing::Test {
     // A cut-off body the server itself announces as complete.
     s.Get("/sounds/short.mp3", [](const httplib::Request&, httplib::Response& res) {
       res.set_content(toneMp3_.substr(0, toneMp3_.size() / 3), "audio/mpeg");
+    });
+    s.Get("/sounds/untagged.mp3", [](const httplib::Request&, httplib::Response& res) {
+      res.set_content(untaggedMp3_, "audio/mpeg");
+    });
+    // The same without the Info tag, so no header says how long it should be.
+    s.Get("/sounds/short-untagged.mp3", [](const httplib::Request&, httplib::Response& res) {
+      res.set_content(untaggedMp3_.substr(0, untaggedMp3_.size() - 100), "audio/mpeg");  // inside a frame
     });
     s.Get("/sounds/garbage.mp3", [](const httplib::Request&, httplib::Response& res) {
       res.set_content("this is a web page, not a sound", "audio/mpeg");
@@ -99,6 +111,17 @@ TEST_F(AudioClipTest, ACutBodyIsNoClip) {
   ASSERT_TRUE(result);
   EXPECT_FALSE(result->ok());
   EXPECT_THAT(result->error, HasSubstr("ends after"));
+}
+
+TEST_F(AudioClipTest, ACutBodyWithoutAnInfoTagIsNoClipEither) {
+  ASSERT_FALSE(untaggedMp3_.empty()) << "sox and lame could not make the test tone";
+  auto whole = fetchClip("/sounds/untagged.mp3");
+  ASSERT_TRUE(whole);
+  EXPECT_TRUE(whole->ok()) << whole->error;
+  auto cut = fetchClip("/sounds/short-untagged.mp3");
+  ASSERT_TRUE(cut);
+  EXPECT_FALSE(cut->ok());
+  EXPECT_THAT(cut->error, HasSubstr("cut off"));
 }
 
 TEST_F(AudioClipTest, RequestsForOneAddressShareOneTransferAndAllAreAnswered) {
