@@ -6,6 +6,7 @@
 #include "core/sound_requests.h"
 #include "localization/custom_localization.h"
 #include "platform/store/log.h"
+#include "platform/store/write_behind.h"
 #include "storage/popup_banners.h"
 #include "storage/popup_toast.h"
 #include "storage/save_sound_optimize.h"
@@ -88,6 +89,9 @@ void SaveMemeSoundForCoins(MemeElement& meme, PopupSave& popupSave, PopupToast& 
     popup->object().setActive(false);
     meme.savedSound = true;
     if (saved) saved(meme, outcome.path);
+    // The saved mark reaches the disk before the coins are charged: a kill in between may leave a save
+    // free, never paid for without its mark. The catalogue is otherwise written behind, on a worker.
+    store::writeBehind().flush();
     MainUseInfo& wallet = MainUseInfo::Instance();
     if (wallet.Coins() >= PopupSave::kSaveCost)
       wallet.Coins(wallet.Coins() - PopupSave::kSaveCost);
