@@ -100,10 +100,11 @@ void removeTempsLeftByAKill() {
 }
 
 // Limits on what the content server may cost: the length a fetched sound may decode to, the time a
-// transfer may take.
+// transfer may take. And an authority to trust besides the system's (the local one of scripts/run).
 net::HttpConfig httpLimits() {
   const auto& settings = store::settings();
   net::HttpConfig config;
+  config.extraCaFile = settings.get("extra_ca_file");
   config.maxClipSeconds = settings.getPositive("max_clip_seconds", config.maxClipSeconds);
   config.transferTimeoutSeconds =
       long(settings.getPositive("transfer_timeout_seconds", double(config.transferTimeoutSeconds)));

@@ -17,6 +17,12 @@ void makeSelfSignedCertificate(const std::filesystem::path& certificate, const s
 
 }  // namespace
 
+LocalAuthority::LocalAuthority(const std::filesystem::path& dir)
+    : authority(dir / "ca.pem"), certificate(dir / "server.pem"), key(dir / "server-key.pem") {
+  const std::string command = "'" + (sourceDir() / "tools" / "make-local-certs").string() + "' '" + dir.string() + "'";
+  if (std::system(command.c_str()) != 0) throw std::runtime_error("tools/make-local-certs failed");
+}
+
 HttpServer::HttpServer(const Routes& routes) : HttpServer(std::make_unique<httplib::Server>(), "http", routes) {}
 
 HttpServer::HttpServer(std::unique_ptr<httplib::Server> server, std::string scheme, const Routes& routes)
@@ -43,6 +49,11 @@ std::string HttpServer::url(const std::string& path) const {
 HttpsServer::HttpsServer(const Routes& routes) : certificate_(dir_ / "cert.pem"), key_(dir_ / "key.pem") {
   makeSelfSignedCertificate(certificate_, key_);
   auto server = std::make_unique<httplib::SSLServer>(certificate_.c_str(), key_.c_str());
+  server_.reset(new HttpServer(std::move(server), "https", routes));
+}
+
+HttpsServer::HttpsServer(const Routes& routes, const LocalAuthority& signer) : certificate_(signer.certificate) {
+  auto server = std::make_unique<httplib::SSLServer>(signer.certificate.c_str(), signer.key.c_str());
   server_.reset(new HttpServer(std::move(server), "https", routes));
 }
 

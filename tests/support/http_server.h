@@ -41,11 +41,20 @@ class HttpServer {
   std::thread thread_;
 };
 
+// A local certificate authority and a certificate it signs for "127.0.0.1" and "localhost", made in `dir`
+// by tools/make-local-certs (as scripts/run makes them): ca.pem, server.pem and server-key.pem.
+struct LocalAuthority {
+  explicit LocalAuthority(const std::filesystem::path& dir);
+  std::filesystem::path authority, certificate, key;
+};
+
 // HTTPS on 127.0.0.1 with a self-signed certificate for "127.0.0.1" and "localhost", made with the openssl
-// command in a temp folder. Clients refuse it unless they trust certificateFile().
+// command in a temp folder (clients refuse it unless they trust certificateFile()), or with the
+// certificate of a LocalAuthority.
 class HttpsServer {
  public:
   explicit HttpsServer(const Routes& routes);
+  HttpsServer(const Routes& routes, const LocalAuthority& signer);
 
   int port() const { return server_->port(); }
   std::string url(const std::string& path) const { return server_->url(path); }

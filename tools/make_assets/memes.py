@@ -5,7 +5,7 @@ Kinds:
   B  built in: picture and sound among the built-in resources ("Meme/<name>", "Sound/<name>")
   T  text tile: a caption and a built-in sound, no picture
   W  web sound: picture built in, sound on the content server ("urldownload/<name>")
-  H  web sound at a full https address on the content host
+  H  web sound at a full https address: the content server's HTTPS port on loopback (scripts/run)
 """
 
 import dataclasses
@@ -14,7 +14,7 @@ from . import sounds as s
 from .sounds import (CHIPMUNK, CHORUS, DEEP, DEMON, ECHO, HALL, RADIO, ROBOT, SLOWMO, STADIUM, WOBBLE, mix, say,
                      seq, silence)
 
-HTTPS_BASE = "https://content.memeboard.example/sounds/"
+HTTPS_BASE = "https://127.0.0.1:8788/sounds/"
 
 
 @dataclasses.dataclass

@@ -1,5 +1,8 @@
 #include "platform/net/curl_transfer.h"
 
+#include <openssl/ssl.h>
+#include <openssl/x509.h>
+
 #include <new>
 
 namespace mb::net::detail {
@@ -21,6 +24,12 @@ class Options {
   CURL* easy_;
   std::string& error_;
 };
+
+// libcurl's hook into each new TLS context, after it loaded the usual authorities: adds the extra ones.
+CURLcode addExtraAuthorities(CURL*, void* tlsContext, void* file) {
+  X509_STORE* store = SSL_CTX_get_cert_store(static_cast<SSL_CTX*>(tlsContext));
+  return X509_STORE_load_file(store, static_cast<const char*>(file)) == 1 ? CURLE_OK : CURLE_SSL_CACERT_BADFILE;
+}
 
 }  // namespace
 
@@ -44,6 +53,11 @@ Transfer::Transfer(const std::string& url, const HttpConfig& config) : maxBodyBy
   options.set(CURLOPT_SSL_VERIFYPEER, 1L, "SSL_VERIFYPEER");
   options.set(CURLOPT_SSL_VERIFYHOST, 2L, "SSL_VERIFYHOST");
   if (!config.caFile.empty()) options.set(CURLOPT_CAINFO, config.caFile.c_str(), "CAINFO");
+  if (!config.extraCaFile.empty()) {
+    extraCaFile_ = config.extraCaFile;
+    options.set(CURLOPT_SSL_CTX_FUNCTION, &addExtraAuthorities, "SSL_CTX_FUNCTION");
+    options.set(CURLOPT_SSL_CTX_DATA, static_cast<void*>(extraCaFile_.data()), "SSL_CTX_DATA");
+  }
   options.set(CURLOPT_CONNECTTIMEOUT, config.connectTimeoutSeconds, "CONNECTTIMEOUT");
   options.set(CURLOPT_LOW_SPEED_LIMIT, config.lowSpeedBytesPerSecond, "LOW_SPEED_LIMIT");
   options.set(CURLOPT_LOW_SPEED_TIME, config.lowSpeedSeconds, "LOW_SPEED_TIME");

@@ -39,6 +39,7 @@ class Transfer {
   CURL* easy_ = nullptr;
   size_t maxBodyBytes_ = 0;
   std::string body_;
+  std::string extraCaFile_;  // kept for libcurl's TLS hook, which reads it on the worker
   bool overCap_ = false;
   bool outOfMemory_ = false;
   std::string setupError_;

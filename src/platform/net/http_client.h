@@ -40,6 +40,8 @@ struct HttpConfig {
   double maxClipSeconds = 600;       // getAudioClip refuses a body that decodes past this
   int maxRedirects = 5;
   std::string caFile;  // certificate authorities to trust; empty = the system's
+  // More authorities (a PEM file) trusted besides those above, such as a local one for a test server.
+  std::string extraCaFile;
   std::string userAgent = "memeboard/1.0";
   int clipRate = 0;  // getAudioClip converts its clips to this sample rate on the worker; 0 keeps theirs
 };
