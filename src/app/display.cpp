@@ -36,6 +36,7 @@ class ScreenDisplay : public Display {
   void setVisibilityListener(std::function<void(bool)> listener) override {
     screen_->onVisibilityChanged = std::move(listener);
   }
+  void changeWindow(bool visible) override { screen_->raiseMinimised(!visible); }
   void draw(engine::Engine& engine) override { screen_->draw(engine); }
   void queuePress(Vec2 at) override { screen_->queuePress(at); }
   double redraw(engine::Engine& engine, bool cold) override {

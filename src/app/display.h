@@ -23,6 +23,9 @@ class Display {
   virtual void pumpEvents(ui::Input& input, engine::Engine& engine) = 0;
   // Called with false when the window is minimised or hidden, true when it comes back.
   virtual void setVisibilityListener(std::function<void(bool)> listener) = 0;
+  // Minimises (false) or restores (true) the window as its title bar would; headless, the same events
+  // are raised with no window behind them.
+  virtual void changeWindow(bool visible) = 0;
   virtual void draw(engine::Engine& engine) = 0;
   // Repaints the whole screen now (`cold`: its text rendered afresh) and gives the milliseconds it took.
   virtual double redraw(engine::Engine& engine, bool cold) = 0;

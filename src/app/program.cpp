@@ -180,6 +180,7 @@ automation::ScriptHooks scriptHooks(Loop& loop) {
     return loop.display.screenshot(loop.engine, file, error);
   };
   h.network = [](bool on) { net::setReachabilityOverride(on); };
+  h.window = [&loop](bool visible) { loop.display.changeWindow(visible); };
   addReadouts(h, loop.audio);
   return h;
 }

@@ -44,8 +44,10 @@ void MemeGridGen::updatePopupReward() {
   if (CheckLockPage(curPage)) {
     BannersForOpenPopup();
     PopupReward->setActive(true);
-  } else {
+  } else if (PopupReward->activeSelf()) {
+    // Leaving a locked page closes its overlay, and a closing popup gives the bottom banner back.
     PopupReward->setActive(false);
+    showMainBanners();
   }
 }
 

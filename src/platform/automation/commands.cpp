@@ -18,6 +18,7 @@ constexpr Command kCommands[] = {
     {"key", drive::key},
     {"clock", drive::clock},
     {"network", drive::network},
+    {"window", drive::window},
     {"set-pref", drive::setPref},
     {"screenshot", drive::screenshot},
     {"redraw", drive::redraw},

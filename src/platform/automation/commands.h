@@ -35,7 +35,7 @@ std::vector<std::string> words(const std::string& line, size_t n, std::string& r
 bool unavailable(const char* what, std::string& error);
 
 // Handler groups, by file.
-namespace drive {  // commands_drive.cpp: frames, time, input, network, the store, screenshots
+namespace drive {  // commands_drive.cpp: frames, time, input, network, the window, the store, screenshots
 bool frames(ScriptContext&, const std::string&, std::string&);
 bool wait(ScriptContext&, const std::string&, std::string&);
 bool waitUntil(ScriptContext&, const std::string&, std::string&);
@@ -48,6 +48,7 @@ bool drag(ScriptContext&, const std::string&, std::string&);
 bool key(ScriptContext&, const std::string&, std::string&);
 bool clock(ScriptContext&, const std::string&, std::string&);
 bool network(ScriptContext&, const std::string&, std::string&);
+bool window(ScriptContext&, const std::string&, std::string&);
 bool setPref(ScriptContext&, const std::string&, std::string&);
 bool screenshot(ScriptContext&, const std::string&, std::string&);
 bool quit(ScriptContext&, const std::string&, std::string&);

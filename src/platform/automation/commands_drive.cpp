@@ -1,4 +1,4 @@
-// Commands that move the program on: frames and time, input, network, the store, screenshots.
+// Commands that move the program on: frames and time, input, network, the window, the store, screenshots.
 #include <chrono>
 #include <ostream>
 
@@ -125,6 +125,13 @@ bool network(ScriptContext& ctx, const std::string& args, std::string& error) {
   if (args != "on" && args != "off") return error = "expects on or off", false;
   if (!ctx.hooks.network) return unavailable("network", error);
   ctx.hooks.network(args == "on");
+  return true;
+}
+
+bool window(ScriptContext& ctx, const std::string& args, std::string& error) {
+  if (args != "hide" && args != "show") return error = "expects hide or show", false;
+  if (!ctx.hooks.window) return unavailable("window", error);
+  ctx.hooks.window(args == "show");
   return true;
 }
 

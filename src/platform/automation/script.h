@@ -28,6 +28,8 @@ struct ScriptHooks {
   // Repaints the whole screen (`cold`: text rendered afresh); the milliseconds it took.
   std::function<double(bool cold)> redraw;
   std::function<void(bool reachable)> network;
+  // The window minimised (false) or restored (true), through the same path the window system's events take.
+  std::function<void(bool visible)> window;
   // Read-outs of an object (or the first of its children that has the thing); none when it has none.
   std::function<std::optional<std::string>(engine::SceneObject&)> text;     // what a label shows
   std::function<std::optional<float>(engine::SceneObject&)> fill;           // a ring's fill, 0..1

@@ -121,6 +121,13 @@ void Screen::setVisible(bool visible) {
   if (onVisibilityChanged) onVisibilityChanged(visible);
 }
 
+void Screen::raiseMinimised(bool minimised) {
+  SDL_WindowEvent event{};
+  event.type = SDL_WINDOWEVENT;
+  event.event = minimised ? SDL_WINDOWEVENT_MINIMIZED : SDL_WINDOWEVENT_RESTORED;
+  handleWindowEvent(event);
+}
+
 void Screen::handleWindowEvent(const SDL_WindowEvent& e) {
   switch (e.event) {
     case SDL_WINDOWEVENT_SIZE_CHANGED:

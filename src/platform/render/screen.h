@@ -89,6 +89,9 @@ class Screen {
   // Called with false when the window is minimised or hidden and true when it is back; a focus change
   // alone (another window in front) does not count.
   std::function<void(bool)> onVisibilityChanged;
+  // Handles a minimise (true) or a restore (false) exactly as the window system's event, for scripts
+  // and for offscreen screens, which get no window events of their own.
+  void raiseMinimised(bool minimised);
 
   // Draws every canvas of the engine if the picture changed; true when it painted.
   bool draw(engine::Engine& engine);

@@ -168,6 +168,13 @@ bool Input::reaches(const engine::SceneObject& object, const std::vector<engine:
   return false;
 }
 
+bool Input::uncovered(const engine::SceneObject& object) const {
+  auto center = screenCenter(object);
+  if (!center) return false;
+  Hit hit = hitTest(*center);
+  return !hit.pointer.empty() && reaches(object, {engine::Ref<Widget>(hit.pointer.front())});
+}
+
 bool Input::tap(engine::SceneObject& object) {
   auto center = screenCenter(object);
   if (!center) return false;

@@ -53,6 +53,9 @@ class Input {
   bool drag(engine::SceneObject& object, float dx, float dy);
   // The object's centre on screen; none when it is inactive or not on an active canvas.
   std::optional<Vec2> screenCenter(const engine::SceneObject& object) const;
+  // Whether a press at the object's centre would go first to it (or to a widget inside or around it):
+  // nothing lies over it. Presses nothing.
+  bool uncovered(const engine::SceneObject& object) const;
 
   bool isPointerDown() const { return gesture_.has_value(); }
   bool isDragging() const { return gesture_ && gesture_->dragging; }

@@ -99,5 +99,26 @@ TEST_F(DragOrClick, ButtonShrinksWhilePressedAndRecovers) {
   EXPECT_EQ(button->object().get<Image>()->stateTint(), (Color{1, 1, 1, 1}));
 }
 
+// A panel on a canvas above the button: while it lies over the button's centre, a press there would not
+// reach the button; moved aside, it would. Asking presses nothing.
+TEST_F(DragOrClick, UncoveredAsksWhatAPressWouldReachFirstAndPressesNothing) {
+  auto& b = *engine.find("Canvas/Scroll/Content/Btn");
+  EXPECT_TRUE(input.uncovered(b));
+
+  auto& top = engine.create("Top");
+  top.add<Canvas>().sortOrder = 10;
+  auto& veil = engine.create("Veil", &top);
+  veil.rect().size = {200, 200};
+  veil.add<Image>(Color::rgb(0x000000));
+  const Vec2 centre = *input.screenCenter(b);
+  veil.rect().position = {centre.x - 540, 960 - centre.y};
+  ASSERT_EQ(*input.screenCenter(veil), centre);
+  EXPECT_FALSE(input.uncovered(b));
+
+  veil.rect().position.x += 400;
+  EXPECT_TRUE(input.uncovered(b));
+  EXPECT_EQ(clicks, 0);
+}
+
 }  // namespace
 }  // namespace mb::ui
