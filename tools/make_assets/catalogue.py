@@ -40,8 +40,8 @@ SETTINGS = {
     "support_email": "support@memeboard.example",
     "policy_page_url": "https://memeboard.example/privacy",
     "cross_promo_package_ids": "com.memeboard.drumpad,com.memeboard.prankhorn,com.memeboard.ringtones",
-    "more_games_url": "https://play.google.com/store/apps/details?id=com.memeboard.drumpad",
-    "store_page_url_prefix": "https://play.google.com/store/apps/details?id=",
+    "more_games_url": "https://memeboard.example/apps?id=com.memeboard.drumpad",
+    "store_page_url_prefix": "https://memeboard.example/apps?id=",
     "content_base_url": CONTENT_HOST + "sounds/",
     "remote_config_url": CONTENT_HOST + "config.json",
 }
@@ -116,12 +116,19 @@ def write_catalogue(table, path):
     return write_json(path, {"version": CATALOGUE_VERSION, "elements": elements(table)})
 
 
+def write_kept(path, defaults):
+    """Writes `defaults` under the values the file already holds: the settings grow by hand with the app, and
+    a run of this script only adds the keys that are missing."""
+    kept = json.loads(path.read_text(encoding="utf-8")) if path.exists() else {}
+    return write_json(path, {**defaults, **kept})
+
+
 def write_settings(path):
-    return write_json(path, SETTINGS)
+    return write_kept(path, SETTINGS)
 
 
 def write_remote_config(path):
-    return write_json(path, REMOTE_CONFIG)
+    return write_kept(path, REMOTE_CONFIG)
 
 
 def summary(table):

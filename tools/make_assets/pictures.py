@@ -1,6 +1,7 @@
 """Pictures: the 256 x 256 meme tiles and the house-ad pictures, drawn with ImageMagick's convert.
 
-A tile is a two-colour gradient, a faint pattern, a big glyph and the caption on a dark band. Colours and
+A tile is a two-colour gradient, a faint pattern, a glyph and, on a dark band filling the lower half, the
+caption in letters large enough to read at tile size. Colours and
 pattern come from a hash of the meme's name, so adding a meme never repaints the others.
 """
 
@@ -89,11 +90,23 @@ def _polar(degrees):
 
 
 def _glyph_size(glyph):
-    return 150 if len(glyph) == 1 else {2: 110, 3: 92}.get(len(glyph), 70)
+    return 88 if len(glyph) == 1 else {2: 66, 3: 54}.get(len(glyph), 42)
 
 
 PNG_OUT = ["-dither", "None", "-colors", "64", "-strip", "-define", "png:compression-level=9",
            "-define", "png:exclude-chunks=date,time"]
+
+# A tile shows the picture about 65 px high, so the caption takes the lower half and is set as large as its
+# box allows: a short caption on one line of at most CAPTION_LINE px, a longer one wrapped in the whole band.
+BAND_TOP = 124
+CAPTION_WIDTH = 240
+CAPTION_LINE = 64
+CAPTION_BAND = 116
+
+
+def _caption_box(caption):
+    one_line = len(caption.split()) <= 2 and len(caption) <= 11
+    return "%dx%d" % (CAPTION_WIDTH, CAPTION_LINE if one_line else CAPTION_BAND)
 
 
 def meme_picture(fonts, meme, target):
@@ -103,18 +116,19 @@ def meme_picture(fonts, meme, target):
     glyph_font = fonts.for_glyph(meme.glyph)
     size = _glyph_size(meme.glyph)
     caption = meme.caption.upper()
+    glyph_at = "+0-%d" % (SIZE // 2 - BAND_TOP // 2 - 10)
     command = [
         "convert", "-size", "%dx%d" % (SIZE, SIZE), "-define", "gradient:angle=%d" % angle,
         "gradient:%s-%s" % (top, bottom),
         "-fill", "rgba(255,255,255,0.16)", "-stroke", "none", "-draw", pattern,
         "-gravity", "center", "-font", glyph_font, "-pointsize", str(size),
-        "-fill", "rgba(20,10,40,0.85)", "-stroke", "rgba(20,10,40,0.85)", "-strokewidth", "12",
-        "-annotate", "+0-38", meme.glyph,
-        "-fill", "white", "-stroke", "none", "-annotate", "+0-38", meme.glyph,
-        "-fill", "rgba(0,0,0,0.45)", "-draw", "roundrectangle 8,178 247,247 18,18",
-        "(", "-size", "228x62", "-background", "none", "+pointsize", "-font", CAPTION_FONT, "-fill", "white",
-        "-gravity", "center", "caption:" + caption, ")",
-        "-gravity", "south", "-geometry", "+0+13", "-composite",
+        "-fill", "rgba(20,10,40,0.85)", "-stroke", "rgba(20,10,40,0.85)", "-strokewidth", "10",
+        "-annotate", glyph_at, meme.glyph,
+        "-fill", "white", "-stroke", "none", "-annotate", glyph_at, meme.glyph,
+        "-fill", "rgba(0,0,0,0.62)", "-draw", "roundrectangle 4,%d 251,251 16,16" % BAND_TOP,
+        "(", "-size", _caption_box(caption), "-background", "none", "+pointsize", "-font", CAPTION_FONT,
+        "-fill", "white", "-gravity", "center", "caption:" + caption, ")",
+        "-gravity", "center", "-geometry", "+0+%d" % ((BAND_TOP + 251) // 2 - SIZE // 2), "-composite",
     ] + PNG_OUT + ["PNG8:" + str(target)]
     subprocess.run(command, check=True)
     return target
