@@ -1,5 +1,6 @@
-// Opening the sound folder and the cache folder. The desktop hands the folder to its default handler; a
-// phone tries a file URI with four known file managers, then the documents provider, then a fixed
+// Opening the sound folder (the user's saves) and the cache folder (the sounds fetched from the content
+// server, "Downloaded Sounds" in the menu). The desktop hands the folder to its default handler, which
+// reports a failure to the user (platform/os/handoffs.h); a phone tries a file URI with four known file managers, then the documents provider, then a fixed
 // Download/Sound address and last the file manager's store page.
 #include <array>
 #include <cstdio>
@@ -56,7 +57,7 @@ void openFolder(const std::string& path) {
     SaveSoundOptimize::OpenFolderNative(path);
     return;
   }
-  if (!store::files::exists(path)) return;
+  // A folder that is missing still goes to the handler, whose failure the user is told about.
   if (store::Status opened = os::openFolder(path); !opened) log::error(opened.error());
 }
 
@@ -69,7 +70,11 @@ void SaveSoundOptimize::OpenSoundFolder() {
 }
 
 void SaveSoundOptimize::OpenFolderByURL() {
-  const std::string path = store::files::dataDir().string();
+  // The fetched sounds, not the data folder around them (the store, the logs).
+  const std::filesystem::path folder = store::files::dataPath("Sound");
+  if (!store::files::exists(folder))
+    if (store::Status created = store::files::createDirectories(folder); !created) log::error(created.error());
+  const std::string path = folder.string();
   log::info("Đường dẫn thư mục Sound khi tải từ url: " + path);
   openFolder(path);
 }

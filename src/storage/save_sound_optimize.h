@@ -98,7 +98,8 @@ class SaveSoundOptimize {
   static engine::Routine DownloadAudioByUrl(std::string URL, AudioLoaded onComplete);
   static void LoadAudioFromStorage(const std::string& filepath, const AudioLoaded& onComplete);
 
-  // Opening folders. Never report to the user; failures are logged.
+  // Opening folders: the sound folder, the cache of fetched sounds ("Sound/" in the app data folder), made
+  // when missing. On the desktop a handler's failure is told to the user (HandoffNotice); else it is logged.
   static void OpenSoundFolder();
   static void OpenFolderByURL();
   static void OpenFolderNative(const std::string& folderPath);

@@ -1,15 +1,25 @@
 // What the main menu hands to the platform's URL opener: the feedback e-mail with its escaped subject and
 // body, the policy page and the store pages, on the desktop (xdg-open through the launcher) and on a phone
-// (the bridge).
+// (the bridge); and the notice when the desktop's handler fails.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "localization/custom_localization.h"
+#include "menus/handoff_notice.h"
 #include "menus/hub_world.h"
+#include "menus/popup_notification.h"
 #include "rewards/daily_bonus_calendar.h"
 #include "platform/os/phone/scripted_bridge.h"
 #include "platform/os/url_opener.h"
+#include "platform/store/files.h"
 #include "platform/store/prefs.h"
 #include "platform/store/settings.h"
 #include "services/remote_config.h"
@@ -120,6 +130,80 @@ TEST(UrlOpener, ReportsWhetherTheAddressWasHandedOver) {
   os::setPhone(nullptr);
   EXPECT_EQ(phone.urlsOpened.size(), 2u);
 }
+
+struct FailedEntryCase {
+  const char* entry;
+  os::HandoffKind kind;
+  std::function<std::string(const HubWorld&)> target;
+};
+
+class FailedHandler : public ::testing::TestWithParam<FailedEntryCase> {
+ protected:
+  void SetUp() override {
+    store::settings().override("support_email", kSupport);
+    store::settings().override("policy_page_url", "https://memeboard.test/privacy");
+    store::settings().override("store_page_url_prefix", "https://store.test/app?id=");
+    store::settings().override("cross_promo_package_ids", "com.test.one,com.test.two,com.test.three");
+    store::prefs().setInt("COUNTDAY", 0);
+    store::prefs().setInt("DAY1", 2);
+    store::prefs().setInt("LASTDATE", dailybonus::DateStamp(HubWorld::kToday));
+    // The real hand-off, to a handler that fails on whatever it gets.
+    os::setLauncher({});
+    const std::filesystem::path handler = bin_ / "xdg-open";
+    std::ofstream(handler) << "#!/bin/sh\nexit 1\n";
+    std::filesystem::permissions(handler, std::filesystem::perms::owner_all);
+    savedPath_ = std::getenv("PATH") ? std::getenv("PATH") : "";
+    ::setenv("PATH", (bin_.path().string() + ":" + savedPath_).c_str(), 1);
+    CustomLocalization::Load();
+    world_.boot();
+    world_.settle();
+  }
+  void TearDown() override {
+    ::setenv("PATH", savedPath_.c_str(), 1);
+    (void)os::takeFailedHandoffs();
+  }
+  // Frames until the notice is up, waiting for the handler (a real process) for up to 10 s.
+  bool noticeShown() {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!world_.active("**/PopupNotification") && std::chrono::steady_clock::now() < deadline) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      world_.settle();
+    }
+    return world_.active("**/PopupNotification");
+  }
+
+  testing::TempDir bin_;
+  std::string savedPath_;
+  HubWorld world_;
+};
+
+TEST_P(FailedHandler, NoticeSaysWhatCouldNotBeOpenedAndShowsIt) {
+  const FailedEntryCase& c = GetParam();
+  world_.openMenu();
+  world_.tap(std::string("**/SlideMenu/**/") + c.entry);
+  ASSERT_TRUE(noticeShown());
+
+  const PopupNotification& notice = *world_.hub().popupNotification;
+  const std::string target = c.target(world_);
+  EXPECT_EQ(notice.TitleTxt->text(), "Could Not Open");
+  EXPECT_EQ(notice.MessageTxt->text(), HandoffNotice::Message({c.kind, target}));
+  EXPECT_TRUE(notice.MessageTxt->text().ends_with("\n" + target)) << notice.MessageTxt->text();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Entries, FailedHandler,
+    ::testing::Values(
+        FailedEntryCase{"DownloadFolderBtn", os::HandoffKind::Folder,
+                        [](const HubWorld& w) { return (w.downloads.path() / "Sound").string(); }},
+        FailedEntryCase{"FolderByURLBtn", os::HandoffKind::Folder,
+                        [](const HubWorld&) { return store::files::dataPath("Sound").string(); }},
+        FailedEntryCase{"PrivacyBtn", os::HandoffKind::Page,
+                        [](const HubWorld&) { return std::string("https://memeboard.test/privacy"); }},
+        FailedEntryCase{"ContactWithUSBtn", os::HandoffKind::Mail,
+                        [](const HubWorld&) { return std::string(kSupport); }},
+        FailedEntryCase{"CrossPromotion2Btn", os::HandoffKind::Page,
+                        [](const HubWorld&) { return std::string("https://store.test/app?id=com.test.two"); }}),
+    [](const auto& info) { return std::string(info.param.entry); });
 
 }  // namespace
 }  // namespace mb

@@ -34,14 +34,15 @@ TEST_F(DesktopFolders, SoundFolderIsCreatedAndOpenedWithTheDefaultHandler) {
   EXPECT_TRUE(env_.logged("Đường dẫn thư mục Sound: " + folder));
 }
 
-TEST_F(DesktopFolders, CacheFolderOpensOnlyWhenItExists) {
+// "Downloaded Sounds": the cache of fetched sounds, made when nothing was fetched yet; never the data
+// folder with the store and the logs.
+TEST_F(DesktopFolders, DownloadedSoundsOpensTheCacheOfFetchedSounds) {
   fs::remove_all(env_.dataDir());
   SaveSoundOptimize::OpenFolderByURL();
-  EXPECT_TRUE(launched_.empty());
-  fs::create_directories(env_.dataDir());
-  SaveSoundOptimize::OpenFolderByURL();
-  EXPECT_THAT(launched_, ElementsAre(Argv{"xdg-open", env_.dataDir().string()}));
-  EXPECT_TRUE(env_.logged("Đường dẫn thư mục Sound khi tải từ url: " + env_.dataDir().string()));
+  const std::string cache = (env_.dataDir() / "Sound").string();
+  EXPECT_TRUE(fs::is_directory(cache));
+  EXPECT_THAT(launched_, ElementsAre(Argv{"xdg-open", cache}));
+  EXPECT_TRUE(env_.logged("Đường dẫn thư mục Sound khi tải từ url: " + cache));
 }
 
 class PhoneFolders : public ::testing::Test {

@@ -17,6 +17,7 @@
 
 #include "platform/os/backend.h"
 #include "platform/os/desktop/launch.h"
+#include "platform/os/handoffs.h"
 #include "platform/os/phone/phone_bridge.h"
 #include "platform/os/share.h"
 #include "platform/store/result.h"
@@ -57,9 +58,10 @@ bool hasPermission(std::string_view permission);
 void requestPermissions(const std::vector<std::string>& permissions,
                         std::function<void(std::vector<PermissionStatus>)> done);
 
-// Desktop knobs for tests and the command line (desktop/desktop_backend.cpp). An empty launcher goes back to launchDetached; an empty
-// folder goes back to the XDG lookup.
+// Desktop knobs for tests and the command line (desktop/desktop_backend.cpp). An empty launcher goes back to
+// watched launches (handoffs.h); an empty folder goes back to the XDG lookup.
 void setLauncher(Launcher launcher);
+const Launcher& currentLauncher();
 void setDownloadDirectory(const std::filesystem::path& folder);
 
 }  // namespace mb::os

@@ -1,5 +1,6 @@
 #include "scenes/play/play_scene_layout.h"
 
+#include "menus/handoff_notice.h"
 #include "platform/ui/canvas.h"
 #include "scenes/loading/loading_popups.h"
 #include "scenes/loading/scene_kit.h"
@@ -48,6 +49,7 @@ void buildPlayScene(engine::Engine& e) {
 
   engine::SceneObject& layer = scenes::stretched(canvas, "PopupScreen");
   PopupScreen& hub = layer.add<PopupScreen>();
+  layer.add<HandoffNotice>();
   hub.memes = &grid;
   scenes::buildHubHeader(layer, hub);
   scenes::buildSideMenu(layer, hub);

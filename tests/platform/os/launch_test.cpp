@@ -1,6 +1,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 #include "platform/os/desktop/launch.h"
 
 namespace mb::os {
@@ -8,13 +11,31 @@ namespace {
 
 using ::testing::HasSubstr;
 
-TEST(LaunchDetached, StartsAProgramFoundOnThePath) {
-  store::Status started = launchDetached({"true"});
-  EXPECT_TRUE(started.ok()) << started.error();
+// The end of a program started a moment ago (a real process: waits up to 10 s of real time).
+std::optional<std::string> endOf(int pid) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  std::optional<std::string> ended;
+  while (!(ended = exitOf(pid)) && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  return ended;
+}
+
+TEST(LaunchDetached, StartsAProgramFoundOnThePathAndHearsItsExit) {
+  store::Result<int> started = launchDetached({"true"});
+  ASSERT_TRUE(started.ok()) << started.error();
+  EXPECT_EQ(endOf(*started), "");
+}
+
+TEST(LaunchDetached, AFailingExitOrASignalIsTold) {
+  store::Result<int> failing = launchDetached({"sh", "-c", "exit 3"});
+  store::Result<int> killed = launchDetached({"sh", "-c", "kill -9 $$"});
+  ASSERT_TRUE(failing.ok() && killed.ok());
+  EXPECT_EQ(endOf(*failing), "exited with 3");
+  EXPECT_EQ(endOf(*killed), "was killed by signal 9");
 }
 
 TEST(LaunchDetached, MissingProgramIsAnError) {
-  store::Status started = launchDetached({"memeboard-no-such-program", "x"});
+  store::Result<int> started = launchDetached({"memeboard-no-such-program", "x"});
   ASSERT_FALSE(started.ok());
   EXPECT_THAT(started.error(), HasSubstr("memeboard-no-such-program"));
   EXPECT_THAT(started.error(), HasSubstr("No such file or directory"));

@@ -25,6 +25,7 @@ class DesktopOs : public ::testing::Test {
   void TearDown() override {
     setLauncher({});
     setDownloadDirectory({});
+    (void)takeFailedHandoffs();  // a refused launch is queued for the user; not this test's business
   }
 
   std::vector<Argv> launched_;

@@ -2,6 +2,7 @@
 
 #include "platform/os/desktop/launch.h"
 #include "platform/os/desktop/xdg_dirs.h"
+#include "platform/os/handoffs.h"
 #include "platform/os/os.h"
 #include "platform/store/log.h"
 
@@ -12,8 +13,11 @@ namespace {
 Launcher g_launcher;
 std::filesystem::path g_downloadDirectory;
 
-store::Status launch(const std::vector<std::string>& argv) {
-  return g_launcher ? g_launcher(argv) : launchDetached(argv);
+// What the user is told when no handler takes the address: a mail link shows only its address.
+Handoff handoffOf(const std::string& url) {
+  constexpr std::string_view kMailto = "mailto:";
+  if (!url.starts_with(kMailto)) return {HandoffKind::Page, url};
+  return {HandoffKind::Mail, url.substr(kMailto.size(), url.find('?') - kMailto.size())};
 }
 
 class DesktopBackend final : public Backend {
@@ -24,15 +28,17 @@ class DesktopBackend final : public Backend {
     return g_downloadDirectory.empty() ? xdgDownloadDirectory() : g_downloadDirectory;
   }
 
-  store::Status openFolder(const std::filesystem::path& folder) override { return launch({"xdg-open", folder.string()}); }
+  store::Status openFolder(const std::filesystem::path& folder) override {
+    return handOver({"xdg-open", folder.string()}, {HandoffKind::Folder, folder.string()});
+  }
 
   // xdg-open hands any address to its default handler.
-  store::Status openUrl(const std::string& url) override { return launch({"xdg-open", url}); }
+  store::Status openUrl(const std::string& url) override { return handOver({"xdg-open", url}, handoffOf(url)); }
 
   void share(const ShareRequest& request, std::function<void(ShareResult)> done) override {
-    store::Status started =
-        launch({"xdg-email", "--subject", request.subject, "--body", request.text, "--attach", request.file});
-    if (!started) log::error(started.error());
+    store::Status started = handOver(
+        {"xdg-email", "--subject", request.subject, "--body", request.text, "--attach", request.file},
+        {HandoffKind::Share, request.file});
     if (done) done(started ? ShareResult{"Unknown", "xdg-email"} : ShareResult{"NotShared", ""});
   }
 };
@@ -42,6 +48,7 @@ class DesktopBackend final : public Backend {
 std::unique_ptr<Backend> makeDesktopBackend() { return std::make_unique<DesktopBackend>(); }
 
 void setLauncher(Launcher launcher) { g_launcher = std::move(launcher); }
+const Launcher& currentLauncher() { return g_launcher; }
 void setDownloadDirectory(const std::filesystem::path& folder) { g_downloadDirectory = folder; }
 
 }  // namespace mb::os
