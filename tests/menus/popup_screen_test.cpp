@@ -1,5 +1,6 @@
 // The hub of the main scene on the real "PlayScene": its set-up order, the coin label, the favourites
-// switch without an ad network, the side menu, and the banner rule around the popups it opens.
+// switch without an ad network, the side menu, the banner rule around the popups it opens, and what
+// Random shows of the meme it plays.
 #include "menus/popup_screen.h"
 
 #include <gtest/gtest.h>
@@ -17,7 +18,10 @@
 #include "localization/popup_language_drop_down.h"
 #include "menus/hub_world.h"
 #include "menus/popup_notification.h"
+#include "platform/engine/random.h"
 #include "platform/store/prefs.h"
+#include "playback/game_manage.h"
+#include "playback/sound_button.h"
 #include "rewards/daily_bonus_calendar.h"
 #include "soundboard/swipe_controller.h"
 
@@ -299,6 +303,58 @@ TEST(PopupScreenLanguage, PickerFromTheMenuMarksTheLanguageInUse) {
   }
   EXPECT_EQ(marked, 1);
   CustomLocalization::SetLanguage("", LanguageType::ENGLISH);
+}
+
+// Random picks among the memes of the open pages (1 to 4 on a fresh store, in catalogue order). A pick on
+// the page plays through its tile, with the ring; any other plays on the player, and a short note names
+// it. Each seed's pick is foretold by a copy of the engine's generator taken just before the tap.
+TEST(PopupScreenRandom, AMemeOffThePageIsNamedByANoteWithItsCaption) {
+  HubWorld world;
+  bonusTakenToday();
+  world.boot();
+  world.settle();
+  MemeList& memes = *MemeManagerData::Instance().memeElements;
+  const int perPage = world.grid().memePerPage;
+  const int open = 4 * perPage;
+  ASSERT_GT(static_cast<int>(memes.size()), open);
+  ui::Label& note = *world.engine.find("**/RandomNote/Text")->get<ui::Label>();
+
+  int onPage = 0, offPage = 0;
+  for (uint32_t seed = 1; seed < 100 && (onPage < 2 || offPage < 2); ++seed) {
+    world.engine.random().seed(seed);
+    engine::Random foretold = world.engine.random();
+    const int pick = foretold.range(0, open);
+    const MemeElement& meme = memes[static_cast<size_t>(pick)];
+    if (!meme.clip) continue;  // a web sound, which Random leaves alone until it is fetched
+
+    GameManage& player = *GameManage::instance();
+    player.SetCurrenSoundButton(nullptr);
+    player.currentClip = nullptr;
+    world.tap("**/Controls/RandomButton");
+
+    SCOPED_TRACE("seed " + std::to_string(seed) + " picks meme " + std::to_string(pick));
+    SoundButton* tile = world.grid().TileOf(meme);
+    if (pick < perPage) {
+      ++onPage;
+      ASSERT_NE(tile, nullptr);
+      EXPECT_EQ(player.GetCurrenSoundButton(), tile) << "its tile plays, ring and all";
+      EXPECT_EQ(player.currentClip, nullptr);
+      EXPECT_FALSE(world.active("**/RandomNote"));
+    } else {
+      ++offPage;
+      EXPECT_EQ(tile, nullptr);
+      EXPECT_EQ(player.currentClip, meme.clip);
+      EXPECT_EQ(player.GetCurrenSoundButton(), nullptr);
+      EXPECT_TRUE(world.active("**/RandomNote"));
+      ASSERT_FALSE(meme.text.empty());
+      EXPECT_EQ(note.text(), "\u266a " + meme.text);
+      world.run.seconds(MemeGridGen::kRandomNoteSeconds + 0.1);
+      EXPECT_FALSE(world.active("**/RandomNote")) << "the note is short";
+    }
+    world.tap("**/Controls/StopButton");
+  }
+  EXPECT_GE(onPage, 2);
+  EXPECT_GE(offPage, 2);
 }
 
 }  // namespace

@@ -57,8 +57,12 @@ TEST_P(Rating, FillsTheFirstStarsRemembersTheRatingAndCloses) {
     EXPECT_EQ(world.launches[0].back(), "https://store.test/app?id=com.memeboard.soundboard");
   }
 
+  const long rectangleLines = world.rectangleLines();
   world.hub().OnReviewFeedBackBtnClick();
   EXPECT_EQ(world.active("**/PopupRate"), c.reviewOpensAgain);
+  EXPECT_EQ(world.rectangleLines() - rectangleLines, c.reviewOpensAgain ? 1 : 0)
+      << "after five stars the review button does nothing at all, banners included";
+  EXPECT_EQ(world.launches.size(), c.storePagesOpened) << "and opens no store page again";
 }
 
 INSTANTIATE_TEST_SUITE_P(Stars, Rating,
