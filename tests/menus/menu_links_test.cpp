@@ -121,6 +121,7 @@ TEST(UrlOpener, ReportsWhetherTheAddressWasHandedOver) {
 
   os::setLauncher([](const std::vector<std::string>&) { return store::Status(store::Error{"no xdg-open"}); });
   EXPECT_FALSE(os::openUrl("https://memeboard.test/"));
+  EXPECT_EQ(os::takeFailedHandoffs().size(), 1u) << "the user is told, by the hub's notice";
 
   os::ScriptedPhoneBridge phone;
   phone.acceptedUrls = {"https://memeboard.test/"};
