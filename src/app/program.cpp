@@ -24,6 +24,7 @@
 #include "platform/os/notifications.h"
 #include "platform/os/null/logged_notifications.h"
 #include "platform/os/os.h"
+#include "platform/render/screen.h"
 #include "platform/sdk/consent/desktop_consent.h"
 #include "platform/store/files.h"
 #include "platform/store/log.h"
@@ -269,6 +270,11 @@ int run(const Options& options) {
   if (!display) return 1;
   ui::Input input(engine);
   display->setVisibilityListener([&sdkBackends](bool visible) { sdkBackends.windowVisible(visible); });
+  os::setClipboardWriter([](const std::string& text) -> store::Status {
+    std::string error;
+    if (render::Screen::copyToClipboard(text, error)) return {};
+    return store::Error{error};
+  });
   Loop loop{engine, *display, input, audio, probe, options.frameStep};
 
   // The consent form is drawn in the app's own UI, over whichever scene is up.

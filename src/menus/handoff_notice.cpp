@@ -1,6 +1,7 @@
 #include "menus/handoff_notice.h"
 
 #include "localization/custom_localization.h"
+#include "menus/popup_notification.h"
 #include "menus/popup_screen.h"
 
 namespace mb {
@@ -29,7 +30,9 @@ void HandoffNotice::update() {
   std::vector<os::FailedHandoff> failed = os::takeFailedHandoffs();
   if (failed.empty() || !PopupScreen::Instance) return;
   // One notice at a time: the latest failure is the one the user just asked for.
-  PopupScreen::Instance->ShowNotification(Title(), Message(failed.back().handoff));
+  const os::Handoff& last = failed.back().handoff;
+  PopupScreen::Instance->ShowNotification(Title(), Message(last));
+  if (PopupNotification* notice = PopupScreen::Instance->popupNotification) notice->OfferCopy(last.target);
 }
 
 }  // namespace mb

@@ -1,6 +1,6 @@
 // HandoffNotice: tells the user when the desktop did not open what the app handed it (a folder, a page,
 // the mail composer, a file to share): a handler missing, or ending with a failure. The hub's notice says
-// what could not be opened and shows the path or address, so it can be copied by hand. Lives beside the
+// what could not be opened, shows the path or address and offers to copy it. Lives beside the
 // hub in the main scene; failures from before it (the loading scene) show on its first frame.
 // Main thread only.
 #pragma once

@@ -1,10 +1,12 @@
 // PopupNotification: the modal notice with a title and a message. Opened by PopupScreen and closed by
-// its own button, which restores the mediation banner. Main thread only.
+// its own button, which restores the mediation banner. A notice may offer a text to copy (a path or an
+// address the desktop could not open): its copy button puts it on the clipboard. Main thread only.
 #pragma once
 
 #include <string>
 
 #include "platform/engine/component.h"
+#include "localization/localization_text.h"
 #include "platform/ui/label.h"
 
 namespace mb {
@@ -13,8 +15,16 @@ class PopupNotification : public engine::Component {
  public:
   ui::Label* TitleTxt = nullptr;
   ui::Label* MessageTxt = nullptr;
+  engine::SceneObject* CopyBtn = nullptr;  // hidden unless a text is offered
+  LocalizationText* CopyCaption = nullptr;
+  engine::SceneObject* CloseBtn = nullptr;
+  Vec2 closeAlone, closeBesideCopy;  // where the close button stands without and with the copy button
+  std::string copyText;
 
+  // Also withdraws any text offered to copy.
   void ShowNoti(const std::string& title, const std::string& message);
+  void OfferCopy(const std::string& text);
+  void OnCopyBtnClick();
   void OnCloseBtnClick();
 };
 

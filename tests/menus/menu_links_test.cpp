@@ -189,6 +189,19 @@ TEST_P(FailedHandler, NoticeSaysWhatCouldNotBeOpenedAndShowsIt) {
   EXPECT_EQ(notice.TitleTxt->text(), "Could Not Open");
   EXPECT_EQ(notice.MessageTxt->text(), HandoffNotice::Message({c.kind, target}));
   EXPECT_TRUE(notice.MessageTxt->text().ends_with("\n" + target)) << notice.MessageTxt->text();
+
+  std::vector<std::string> clipboard;
+  os::setClipboardWriter([&clipboard](const std::string& text) {
+    clipboard.push_back(text);
+    return store::Status{};
+  });
+  world_.tap("**/PopupNotification/**/CopyBtn");
+  os::setClipboardWriter({});
+  EXPECT_EQ(clipboard, std::vector<std::string>{target});
+  EXPECT_EQ(notice.CopyCaption->key, "button_copied");
+
+  world_.hub().ShowNotification("Another", "notice");
+  EXPECT_FALSE(world_.active("**/PopupNotification/**/CopyBtn")) << "only a failed hand-off offers a copy";
 }
 
 INSTANTIATE_TEST_SUITE_P(

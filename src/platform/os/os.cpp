@@ -31,6 +31,8 @@ std::unique_ptr<Backend>& current() {
 
 Backend& backend() { return *current(); }
 
+ClipboardWriter g_clipboard;
+
 }  // namespace
 
 store::Status selectBackend(std::string_view name, PhoneBridge* bridge) {
@@ -63,6 +65,13 @@ void share(const ShareRequest& request, std::function<void(ShareResult)> done) {
 void vibrate(int milliseconds) { backend().vibrate(milliseconds); }
 
 bool canVibrate() { return backend().canVibrate(); }
+
+void setClipboardWriter(ClipboardWriter writer) { g_clipboard = std::move(writer); }
+
+store::Status copyText(const std::string& text) {
+  if (!g_clipboard) return store::Error{"no clipboard here"};
+  return g_clipboard(text);
+}
 
 bool hasPermission(std::string_view permission) { return backend().hasPermission(permission); }
 

@@ -53,6 +53,12 @@ void vibrate(int milliseconds);
 // Whether vibrate does anything: on a phone. The desktop has no vibration hardware.
 bool canVibrate();
 
+// Puts a text on the clipboard, through the writer the program installs (the window's clipboard). An
+// error when none is installed (headless, a phone) or it fails.
+using ClipboardWriter = std::function<store::Status(const std::string& text)>;
+void setClipboardWriter(ClipboardWriter writer);
+store::Status copyText(const std::string& text);
+
 bool hasPermission(std::string_view permission);
 // Desktop: `done` runs at once with Granted for each.
 void requestPermissions(const std::vector<std::string>& permissions,

@@ -121,6 +121,16 @@ void Screen::setVisible(bool visible) {
   if (onVisibilityChanged) onVisibilityChanged(visible);
 }
 
+bool Screen::copyToClipboard(const std::string& text, std::string& error) {
+  if (SDL_WasInit(SDL_INIT_VIDEO) == 0) {
+    error = "no window, so no clipboard";
+    return false;
+  }
+  if (SDL_SetClipboardText(text.c_str()) == 0) return true;
+  error = SDL_GetError();
+  return false;
+}
+
 void Screen::raiseMinimised(bool minimised) {
   SDL_WindowEvent event{};
   event.type = SDL_WINDOWEVENT;

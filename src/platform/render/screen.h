@@ -89,6 +89,8 @@ class Screen {
   // Called with false when the window is minimised or hidden and true when it is back; a focus change
   // alone (another window in front) does not count.
   std::function<void(bool)> onVisibilityChanged;
+  // Puts the text on the desktop's clipboard; false (and SDL's reason in `error`) without a window.
+  static bool copyToClipboard(const std::string& text, std::string& error);
   // Handles a minimise (true) or a restore (false) exactly as the window system's event, for scripts
   // and for offscreen screens, which get no window events of their own.
   void raiseMinimised(bool minimised);

@@ -137,9 +137,19 @@ PopupNotification& buildNotice(engine::SceneObject& layer) {
   notice.TitleTxt = &label(body, "TitleTxt", {800, 120}, {0, 230}, titleStyle());
   notice.MessageTxt = &label(body, "MessageTxt", {800, 260}, {0, 30}, bodyStyle());
   notice.MessageTxt->setWrap(true);
-  ButtonParts ok = primaryButton(body, "CloseBtn", {420, 140}, {0, -230});
+  ButtonParts ok = primaryButton(body, "CloseBtn", {380, 140}, {0, -230});
   localized(ok.caption).setKey("button_ok");
+  notice.CloseBtn = &ok.button.object();
+  notice.closeAlone = {0, -230};
+  notice.closeBesideCopy = {210, -230};
   ok.button.addClickListener([&notice] { notice.OnCloseBtnClick(); });
+  ButtonParts copy =
+      button(body, "CopyBtn", {380, 140}, {-210, -230}, theme::track, {theme::bodySize, theme::softText, true}, 70);
+  notice.CopyCaption = &localized(copy.caption);
+  notice.CopyCaption->setKey("button_copy");
+  copy.button.addClickListener([&notice] { notice.OnCopyBtnClick(); });
+  notice.CopyBtn = &copy.button.object();
+  notice.CopyBtn->setActive(false);
   return notice;
 }
 
