@@ -40,7 +40,7 @@ store::Status handOver(const std::vector<std::string>& argv, Handoff handoff) {
     if (!started) fail(std::move(handoff), started.error());
     return started;
   }
-  store::Result<int> pid = launchDetached(argv);
+  store::Result<int> pid = launchWatched(argv);
   if (!pid) {
     fail(std::move(handoff), pid.error());
     return store::Error{pid.error()};
