@@ -265,7 +265,8 @@ void addSettingRow(SettingManager& settings, engine::SceneObject& body, const Se
 
 SettingManager& buildPopupSetting(engine::SceneObject& layer) {
   constexpr float kChrome = 500;  // title, close button and margins
-  constexpr float kTallest = 1840;
+  // Low enough that the close button stays above the rectangle banner, which shows while a popup is open.
+  constexpr float kTallest = 1600;
   const float rows = static_cast<float>(std::size(kSettingRows));
   const float kRowHeight = std::min(180.f, (kTallest - kChrome) / rows);
   const float height = kChrome + rows * kRowHeight;
