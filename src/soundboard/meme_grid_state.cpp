@@ -47,7 +47,7 @@ void MemeGridGen::updatePopupReward() {
   } else if (PopupReward->activeSelf()) {
     // Leaving a locked page closes its overlay, and a closing popup gives the bottom banner back.
     PopupReward->setActive(false);
-    showMainBanners();
+    BannersForClosedPopup();
   }
 }
 
