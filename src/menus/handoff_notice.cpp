@@ -28,11 +28,12 @@ std::string HandoffNotice::Message(const os::Handoff& handoff) {
 
 void HandoffNotice::update() {
   std::vector<os::FailedHandoff> failed = os::takeFailedHandoffs();
-  if (failed.empty() || !PopupScreen::Instance) return;
+  PopupScreen* hub = PopupScreen::Instance();
+  if (failed.empty() || !hub) return;
   // One notice at a time: the latest failure is the one the user just asked for.
   const os::Handoff& last = failed.back().handoff;
-  PopupScreen::Instance->ShowNotification(Title(), Message(last));
-  if (PopupNotification* notice = PopupScreen::Instance->popupNotification) notice->OfferCopy(last.target);
+  hub->ShowNotification(Title(), Message(last));
+  if (PopupNotification* notice = hub->popupNotification) notice->OfferCopy(last.target);
 }
 
 }  // namespace mb

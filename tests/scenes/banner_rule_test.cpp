@@ -24,7 +24,6 @@
 #include "platform/ui/button.h"
 #include "rewards/daily_bonus_calendar.h"
 #include "soundboard/meme_grid_gen.h"
-#include "startup/player_data.h"
 #include "support/http_server.h"
 
 namespace mb {
