@@ -9,6 +9,7 @@
 #include "platform/store/json.h"
 #include "platform/store/log.h"
 #include "platform/store/prefs.h"
+#include "soundboard/daily_picks.h"
 #include "soundboard/meme_grid_gen.h"
 #include "storage/popup_banners.h"
 
@@ -152,28 +153,8 @@ std::vector<MemeElement*> MemeGridGen::drawPicks() {
   return picks;
 }
 
-// The stored picks are matched back to the catalogue's own records, so a heart or saved mark set on a
-// pick's tile reaches the catalogue. A pick the catalogue no longer holds is left out, and so is a second
-// copy of one; the first kDailyPickCount picks are kept, whatever the stored list holds.
 std::vector<MemeElement*> MemeGridGen::restorePicks(const std::string& json) {
-  std::vector<MemeElement*> picks;
-  auto parsed = store::Json::parse(json);
-  if (!parsed.ok() || !parsed.value().isArray()) {
-    log::warning("Top10MemeShow does not parse; drawing new picks");
-    return picks;
-  }
-  for (const store::Json& item : parsed.value()) {
-    const std::string audioPath = item.getString("audioPath");
-    const int id = item.getInt("id", -1);
-    MemeElement* match = nullptr;
-    if (id >= 0 && id < static_cast<int>(memeElements->size()) && (*memeElements)[id].audioPath == audioPath)
-      match = &(*memeElements)[id];
-    for (size_t i = 0; !match && i < memeElements->size(); ++i)
-      if ((*memeElements)[i].audioPath == audioPath) match = &(*memeElements)[i];
-    if (match && std::find(picks.begin(), picks.end(), match) == picks.end()) picks.push_back(match);
-    if (picks.size() == kDailyPickCount) break;
-  }
-  return picks;
+  return RestorePicks(json, *memeElements, kDailyPickCount);
 }
 
 void MemeGridGen::storePicks(const std::vector<MemeElement*>& picks) {
