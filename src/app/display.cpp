@@ -46,6 +46,7 @@ class ScreenDisplay : public Display {
     screen_->draw(engine);
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
   }
+  void raise() override { screen_->raise(); }
   bool screenshot(engine::Engine& engine, const std::string& file, std::string& error) override {
     screen_->invalidate();
     screen_->draw(engine);

@@ -31,6 +31,8 @@ class Display {
   virtual double redraw(engine::Engine& engine, bool cold) = 0;
   // A press and release at a point, in pixels, as window events for the next pumpEvents.
   virtual void queuePress(Vec2 at) = 0;
+  // Brings the window forward (restored, raised, focused) where the desktop allows it.
+  virtual void raise() {}
   virtual bool screenshot(engine::Engine& engine, const std::string& file, std::string& error) = 0;
 };
 

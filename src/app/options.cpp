@@ -18,7 +18,10 @@ const char* usage() {
          "  --audio sdl|null      sound device (default sdl)\n"
          "  --set KEY=VALUE       override a deployment setting (for example content_base_url)\n"
          "  --post-reminder ID    post a scheduled reminder now and exit (what its systemd timer runs)\n"
-         "  --remove-reminders    remove every scheduled reminder, its systemd units and the schedule, and exit\n";
+         "  --remove-reminders    remove every scheduled reminder, its systemd units and the schedule, and exit\n"
+         "  --play NAME           play a meme (its id or caption) in the running app; starts it if none runs\n"
+         "  --stop | --random     stop everything / play a random meme in the running app\n"
+         "  --page N              show page N in the running app\n";
 }
 
 std::optional<Options> parseOptions(int argc, char** argv, std::string& error) {
@@ -59,6 +62,15 @@ std::optional<Options> parseOptions(int argc, char** argv, std::string& error) {
     } else if (arg == "--audio") {
       if (!value(o.audio)) return std::nullopt;
       if (o.audio != "sdl" && o.audio != "null") return error = "unknown audio device: " + o.audio, std::nullopt;
+    } else if (arg == "--play" || arg == "--page") {
+      if (!value(v)) return std::nullopt;
+      if (v.empty() || v.find('\n') != std::string::npos)
+        return error = std::string(arg) + " needs a value", std::nullopt;
+      if (!o.control.empty()) return error = "give one of --play, --stop, --random, --page", std::nullopt;
+      o.control = std::string(arg.substr(2)) + " " + v;
+    } else if (arg == "--stop" || arg == "--random") {
+      if (!o.control.empty()) return error = "give one of --play, --stop, --random, --page", std::nullopt;
+      o.control = std::string(arg.substr(2));
     } else if (arg == "--set") {
       if (!value(v)) return std::nullopt;
       auto eq = v.find('=');

@@ -20,6 +20,9 @@ struct Options {
   std::vector<std::pair<std::string, std::string>> settings;  // --set key=value
   int postReminder = 0;          // --post-reminder ID: post that reminder and exit (run by its timer)
   bool removeReminders = false;  // --remove-reminders: remove every scheduled reminder and exit
+  // --play NAME, --stop, --random, --page N: a command for the app running on this data folder
+  // ("play NAME", "stop", "random", "page N"); empty for none.
+  std::string control;
   bool help = false;
   bool version = false;  // print "memeboard VERSION" and exit
 };

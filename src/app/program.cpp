@@ -6,11 +6,13 @@
 #include <memory>
 
 #include "app/display.h"
+#include "app/remote_control.h"
 #include "app/scenes.h"
 #include "app/script_readouts.h"
 #include "app/sdk_backends.h"
 #include "core/services.h"
 #include "menus/output_notice.h"
+#include "menus/quick_keys.h"
 #include "menus/unsaved_notice.h"
 #include "platform/audio/decode.h"
 #include "platform/audio/latency_probe.h"
@@ -177,6 +179,7 @@ automation::ScriptHooks scriptHooks(Loop& loop) {
     loop.input.key(name);
     return true;
   };
+  h.type = [&loop](const std::string& utf8) { loop.input.text(utf8); };
   h.screenshot = [&loop](const std::string& file, std::string& error) {
     return loop.display.screenshot(loop.engine, file, error);
   };
@@ -210,6 +213,14 @@ int runScript(const Options& options, Loop& loop) {
 }  // namespace
 
 int run(const Options& options) {
+  if (!options.dataDir.empty()) store::files::setDataDir(options.dataDir);
+  // A trigger or a second window goes to the running app; the reminder jobs run beside it.
+  const bool reminderJob = options.removeReminders || options.postReminder > 0;
+  if (!options.control.empty()) {
+    if (auto status = SendControl(options)) return *status;
+  } else if (!options.headless && !reminderJob) {
+    if (auto status = BringRunningAppForward(options)) return *status;
+  }
   if (!openDataDir(options)) return 1;
   if (auto status = runReminderCommand(options)) {
     log::closeFile();
@@ -269,12 +280,18 @@ int run(const Options& options) {
   auto display = openDisplay(options);
   if (!display) return 1;
   ui::Input input(engine);
+  QuickKeys keys(engine, input);
   display->setVisibilityListener([&sdkBackends](bool visible) { sdkBackends.windowVisible(visible); });
   os::setClipboardWriter([](const std::string& text) -> store::Status {
     std::string error;
     if (render::Screen::copyToClipboard(text, error)) return {};
     return store::Error{error};
   });
+  std::unique_ptr<ControlListener> control;
+  if (!options.headless) {
+    control = std::make_unique<ControlListener>(*display, options.control);
+    engine.addSystem(engine::Phase::FrameStart, [&control](engine::Engine&) { control->poll(); });
+  }
   Loop loop{engine, *display, input, audio, probe, options.frameStep};
 
   // The consent form is drawn in the app's own UI, over whichever scene is up.

@@ -1,5 +1,7 @@
 #include "catalogue/meme_element.h"
 
+#include <algorithm>
+
 #include "platform/store/resources.h"
 
 namespace mb {
@@ -21,6 +23,18 @@ void MemeElement::LoadAssets() {
   // A "urldownload/" placeholder is looked up too: nothing is packed there, so the handle clears.
   if (!audioPath.empty() && audioPath.find("https://") == std::string::npos)
     clip = resources.load<audio::Clip>(audioPath);
+}
+
+std::string MemeElement::Caption() const {
+  if (!text.empty()) return text;
+  std::string name = imagePath.substr(imagePath.find_last_of('/') + 1);
+  std::replace(name.begin(), name.end(), '_', ' ');
+  return name;
+}
+
+std::string MemeElement::Caption(const std::string& language) const {
+  auto it = captions.find(language);
+  return it != captions.end() && !it->second.empty() ? it->second : Caption();
 }
 
 void MemeElement::ApplyEffect(engine::SceneObject& memeObject) const {

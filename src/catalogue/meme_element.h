@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <string>
 
 #include "platform/audio/clip.h"
@@ -38,6 +39,8 @@ struct MemeElement {
   int32_t id = 0;         // position in the list; the grid renumbers it
   std::string imagePath;  // built-in picture, no extension; empty for a text tile
   std::string text;       // caption of a text tile
+  // The caption in other languages, by the language table's column name ("French"); optional.
+  std::map<std::string, std::string> captions;
   std::string audioPath;  // built-in sound, or a web address ("https://..." or "urldownload/...")
   EffectType effectType = EffectType::ScaleBounce;
   float duration = 0;
@@ -54,6 +57,12 @@ struct MemeElement {
   // Loads `image` and `clip` from the built-in resources. An empty path, and the clip of a web
   // sound, keep their handle; a path with nothing behind it clears it.
   void LoadAssets();
+
+  // The English caption: `text`, or for a picture tile without one its picture's name ("Meme/air_horn"
+  // reads "air horn").
+  std::string Caption() const;
+  // The caption in `language` (a column name), else the English one.
+  std::string Caption(const std::string& language) const;
 
   // Copies the animation settings into the picture component of the tile's "Images" child, if any.
   void ApplyEffect(engine::SceneObject& memeObject) const;

@@ -19,6 +19,11 @@ MemeElement readElement(const store::Json& item) {
   meme.rotationSpeed = item.getFloat("rotationSpeed");
   meme.isFavourite = item.getBool("isFavourite");
   meme.savedSound = item.getBool("savedSound");
+  const store::Json captions = item["captions"];
+  if (captions.isObject())
+    for (const std::string& language : captions.keys())
+      if (const store::Json caption = captions[language]; caption.isString())
+        meme.captions[language] = caption.asString();
   return meme;
 }
 
@@ -33,6 +38,11 @@ store::Json writeElement(const MemeElement& meme) {
   item.set("rotationSpeed", meme.rotationSpeed);
   item.set("isFavourite", meme.isFavourite);
   item.set("savedSound", meme.savedSound);
+  if (!meme.captions.empty()) {
+    store::Json captions = store::Json::object();
+    for (const auto& [language, caption] : meme.captions) captions.set(language, caption);
+    item.set("captions", captions);
+  }
   return item;
 }
 

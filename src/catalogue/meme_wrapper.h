@@ -1,7 +1,9 @@
 // MemeWrapper: the root of the catalogue format, shared by the built-in "memeData_online" and the
 // stored "memeData.json":
 //   { "version": 1, "elements": [ { "id", "imagePath", "text", "audioPath", "effectType",
-//     "duration", "rotationSpeed", "isFavourite", "savedSound" }, ... ] }
+//     "duration", "rotationSpeed", "isFavourite", "savedSound", "captions" }, ... ] }
+// "captions" is optional: the caption in other languages, by the language table's column name
+// ({ "French": "Klaxon" }); entries that are no text are skipped.
 // A missing key (the version too) leaves its field at zero, empty or false. Plain values; any thread.
 #pragma once
 

@@ -114,6 +114,12 @@ void CustomLocalization::SetLanguage(std::string_view, LanguageType languageType
   if (UpdateLanguageEvent.hasSubscribers()) UpdateLanguageEvent(languageType);
 }
 
+std::string CustomLocalization::LanguageName(LanguageType languageType) {
+  for (const auto& [name, type] : languageTypeTable)
+    if (type == languageType) return name;
+  return "";
+}
+
 std::optional<std::string> CustomLocalization::Get(std::string_view key) {
   if (!currentLanguageData) return std::nullopt;
   const auto* text = currentLanguageData->find(std::string(key));

@@ -62,6 +62,8 @@ class CustomLocalization {
   static void SetLanguage(std::string_view pos, LanguageType languageType);
 
   static std::optional<std::string> Get(std::string_view key);
+  // The table's column name of a language ("French"); empty for UNKNOWN.
+  static std::string LanguageName(LanguageType languageType);
   static std::optional<std::string> Get(std::string_view key, LanguageType languageType);
   // The first key whose text equals `value`, walking languages in column order; none and UNKNOWN
   // when no text matches.

@@ -53,6 +53,7 @@ void PopupScreen::OnInitScreen() {
   // Quietly: the view is already all memes, so no interstitial is asked for here.
   if (FavAndHomeToggle) FavAndHomeToggle->setIsOn(false, false);
   setActive(Background, false);
+  setActive(SearchBar, false);
 
   setActive(DailyBonusObj, false);
   if (PopupDailyBonus::IsBonusDue(engine().localNow())) setActive(DailyBonusObj, true);
@@ -150,6 +151,21 @@ void PopupScreen::OnFolderByURLBtnClick() { SaveSoundOptimize::OpenFolderByURL()
 void PopupScreen::OnMOREGAMEBtnClick() { os::openUrl(RemoteConfig::urlMoreGame); }
 
 void PopupScreen::OnPrivacyBtnClick() { os::openUrl(store::settings().get("policy_page_url")); }
+
+void PopupScreen::OnSearchBtnClick() {
+  setActive(SearchBar, true);
+  if (SearchField) SearchField->takeKeyboard();
+}
+
+void PopupScreen::OnSearchChanged(const std::string& query) {
+  if (memes) memes->Search(query);
+}
+
+void PopupScreen::CloseSearch() {
+  if (SearchField) SearchField->setText("", false);
+  setActive(SearchBar, false);
+  if (memes) memes->Search("");
+}
 
 void PopupScreen::OnCoinsChanged(int coins) {
   if (CoinTxt) CoinTxt->setText(std::to_string(coins));

@@ -1,8 +1,8 @@
 // PopupScreen: the hub of the main scene, reachable as PopupScreen::Instance() while the main scene
 // lives, and the notices the subsystems below ask for (core::Notices). It sets the screen up on its first frame (coin label, all-memes view, the daily bonus when one
 // is due, the grid, the banners, the start-up ads, the version label), keeps the coin label on the wallet,
-// and offers the shared notice popup, the side menu, the all-memes / favourites switch, the feedback
-// e-mail and the buttons that open the other popups of the main scene.
+// and offers the shared notice popup, the side menu, the all-memes / favourites switch, the search bar,
+// the feedback e-mail and the buttons that open the other popups of the main scene.
 //
 // Banner rule: opening a popup hides the mediation banner and shows the rectangle banner (logged as
 // "show rectangle " at error level); each popup restores them when it closes itself.
@@ -22,6 +22,7 @@
 #include "platform/ui/button.h"
 #include "platform/ui/label.h"
 #include "platform/ui/side_menu.h"
+#include "platform/ui/text_field.h"
 
 namespace mb {
 
@@ -50,6 +51,11 @@ class PopupScreen : public UniqueComponent<PopupScreen>, public core::Notices, p
   engine::SceneObject* RATE = nullptr;  // menu entries hidden when the hub starts
   engine::SceneObject* MOREGAME = nullptr;
   ui::Label* VersionTxt = nullptr;
+  // Search: the button opens the bar over the header's title with the keyboard in its field; typing
+  // filters the grid, and Escape or the bar's close button ends the search.
+  engine::SceneObject* SearchBtn = nullptr;
+  engine::SceneObject* SearchBar = nullptr;
+  ui::TextField* SearchField = nullptr;
   // Store package ids of the cross-promotion buttons (each a MoreGameController), in button order.
   std::vector<std::string> crossPromotionPackages;
 
@@ -75,6 +81,10 @@ class PopupScreen : public UniqueComponent<PopupScreen>, public core::Notices, p
   void OnMOREGAMEBtnClick();
   void OnPrivacyBtnClick();
   void OnCoinsChanged(int coins);
+  void OnSearchBtnClick();
+  void OnSearchChanged(const std::string& query);
+  // Clears the query, closes the bar and returns the grid to the view and page before.
+  void CloseSearch();
 
   // A burst of `amount` coins from `parent`, the first at once and the rest spread over _totalDelay; each
   // flies for _duration and plays the coin sound as it lands. Returns the seconds after which the caller

@@ -9,6 +9,7 @@
 #include "platform/store/prefs.h"
 #include "playback/btn_sound_effect.h"
 #include "services/game_notification_manager.h"
+#include "soundboard/tile_keys.h"
 #include "storage/popup_banners.h"
 
 namespace mb {
@@ -23,6 +24,7 @@ void SettingManager::start() {
   UpdateButtonUI(SfxBtn, isSfxOn);
   UpdateButtonUI(ReminderBtn, GameNotificationManager::RemindersEnabled());
   UpdatePrivacyUI();
+  UpdateButtonUI(KeyHintsBtn, store::prefs().getInt(kShowKeyHints, 0) == 1);
   vibrationAvailable = os::canVibrate();
   if (!vibrationAvailable) showUnavailable(ShakeBtn);
 }
@@ -109,6 +111,15 @@ void SettingManager::UpdatePrivacyUI() {
 
 void SettingManager::onDestroy() {
   if (privacyFormOpen_) *privacyFormOpen_ = false;
+}
+
+void SettingManager::ToggleKeyHints() {
+  store::Prefs& prefs = store::prefs();
+  const bool on = prefs.getInt(kShowKeyHints, 0) != 1;
+  prefs.setInt(kShowKeyHints, on ? 1 : 0);
+  prefs.save();
+  UpdateButtonUI(KeyHintsBtn, on);
+  playClick();
 }
 
 void SettingManager::hideSetting() {

@@ -1,9 +1,10 @@
-// SettingManager: the settings popup of the main scene: the sound-effects, vibration and reminders
-// switches, the privacy entry, and the sound rows (volume, even loudness and its target, the output
+// SettingManager: the settings popup of the main scene: the sound-effects, vibration, reminders and
+// key-hint switches, the privacy entry, and the sound rows (volume, even loudness and its target, the output
 // device, "Play into microphone" and the real microphone passed through it), which read and change the
 // SoundOutput of the sound services. Sound effects are on at every start (kept in memory only) and mute
 // the interface sounds' source when off; vibration is stored under "IsVibrateEnable" (1 on, the default;
-// 0 off); reminders under "IsReminderEnable" (off removes what is scheduled). Where there is nothing to
+// 0 off); reminders under "IsReminderEnable" (off removes what is scheduled); key hints under
+// "ShowKeyHints". Where there is nothing to
 // vibrate (the desktop) the vibration switch shows as unavailable and ignores taps, rather than being a
 // switch that does nothing. So do the sound rows without sound settings to change, and the microphone
 // switches without a sound server, each with the reason under its caption. A choice row (loudness target,
@@ -35,6 +36,7 @@ class SettingManager : public engine::Component {
   ui::Button* OutputDeviceBtn = nullptr;
   ui::Button* MicrophoneBtn = nullptr;
   ui::Button* PassThroughBtn = nullptr;
+  ui::Button* KeyHintsBtn = nullptr;  // tile key hints always on ("ShowKeyHints" 1) or only with Alt held
   AudioSource* source = nullptr;
   ui::PictureRef defaultToggle, selectToggle;
   // Tints that go with the two pictures, so a switch reads without artwork.
@@ -60,12 +62,13 @@ class SettingManager : public engine::Component {
   void togglePassThrough();
   // Shows every sound row as the sound settings stand.
   void showSoundRows();
+  void ToggleKeyHints();
   void showSetting() {}
   void hideSetting();
 
  protected:
   void onDestroy() override;
-  // Shows the sound-effects, reminders and privacy entries as they are; the vibration switch keeps its
+  // Shows the sound-effects, reminders, key-hint and privacy entries as they are; the vibration switch keeps its
   // authored look until tapped, or shows as unavailable.
   void start() override;
   void onEnable() override;

@@ -1,6 +1,7 @@
 #include "playback/sound_button.h"
 
 #include "catalogue/meme_element.h"
+#include "catalogue/recently_played.h"
 #include "core/notices.h"
 #include "core/player_data.h"
 #include "core/pref_keys.h"
@@ -25,6 +26,7 @@ void SoundButton::OnInit(audio::ClipPtr clip, std::string audioPath) {
 
 void SoundButton::StartSound() {
   _isStoping = false;
+  recent::Played(_audioPath);
   if (!_musicClip && !_audioPath.empty()) {
     PlayAudioByUrl(_audioPath);
     return;

@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "catalogue/recently_played.h"
+#include "localization/custom_localization.h"
+#include "platform/store/prefs.h"
 #include "platform/ui/label.h"
 #include "playback/game_manage.h"
 #include "playback/sound_button.h"
@@ -44,23 +47,70 @@ void MemeGridGen::assignIDAndGenarateGrid() {
   GenarateGrid();
 }
 
-std::vector<MemeElement*> MemeGridGen::viewList() const {
+std::vector<MemeElement*> MemeGridGen::viewList() {
   std::vector<MemeElement*> view;
   if (!memeElements) return view;
+  if (!searchQuery.empty()) return searchList();
+  if (showRecent) return recentList();
   for (auto& meme : *memeElements)
     if (!showMemeFav || meme.isFavourite) view.push_back(&meme);
   return view;
 }
 
+// The stored order, each path resolved in the catalogue; paths of memes it no longer holds are skipped.
+std::vector<MemeElement*> MemeGridGen::recentList() const {
+  std::vector<MemeElement*> view;
+  for (const std::string& path : recent::Load()) {
+    auto it = std::find_if(memeElements->begin(), memeElements->end(),
+                           [&path](const MemeElement& m) { return m.audioPath == path; });
+    if (it != memeElements->end()) view.push_back(&*it);
+  }
+  return view;
+}
+
+// A search finds nothing a locked page holds: unlocking stays the way to those memes.
+std::vector<MemeElement*> MemeGridGen::searchList() {
+  search_.Index(*memeElements, CustomLocalization::LanguageName(CustomLocalization::currentLanguage));
+  std::vector<MemeElement*> view;
+  for (size_t i : search_.Find(searchQuery))
+    if (IsOnOpenPage(i)) view.push_back(&(*memeElements)[i]);
+  return view;
+}
+
+bool MemeGridGen::IsOnOpenPage(size_t index) const {
+  const int page = static_cast<int>(index) / memePerPage + 1;
+  if (page <= kOpenPages) return true;
+  auto lock = lockedPages.find(page);
+  if (lock != lockedPages.end()) return !lock->second;
+  return store::prefs().getInt(PageKey(page), 1) == 0;
+}
+
+void MemeGridGen::Search(const std::string& query) {
+  if (query == searchQuery) return;
+  if (searchQuery.empty()) pageBeforeSearch_ = curPage;
+  searchQuery = query;
+  curPage = query.empty() ? pageBeforeSearch_ : 1;
+  if (swipeController) swipeController->updateArrowButton();
+  GenarateGrid();
+  if (swipeController) swipeController->UpdateMaxPage();
+}
+
+void MemeGridGen::showTabs() {
+  const bool all = !showMemeFav && !showRecent;
+  setTab(showFav, showMemeFav ? ToggleTab : DefaultTab, showMemeFav ? toggleTabTint : defaultTabTint);
+  setTab(ShowAll, all ? ToggleTab : DefaultTab, all ? toggleTabTint : defaultTabTint);
+  setTab(ShowRecent, showRecent ? ToggleTab : DefaultTab, showRecent ? toggleTabTint : defaultTabTint);
+}
+
 void MemeGridGen::GenarateGrid() {
   if (gridContainer) clearChildren(*gridContainer);
   std::vector<MemeElement*> view = viewList();
-  setTab(showFav, showMemeFav ? ToggleTab : DefaultTab, showMemeFav ? toggleTabTint : defaultTabTint);
-  setTab(ShowAll, showMemeFav ? DefaultTab : ToggleTab, showMemeFav ? defaultTabTint : toggleTabTint);
+  showTabs();
   const int count = static_cast<int>(view.size());
   maxPage = static_cast<int>(std::ceil(static_cast<float>(count) / static_cast<float>(memePerPage)));
   if (view.empty()) {
-    if (showMemeFav) ShowEmptyFav(true);
+    if (showMemeFav && searchQuery.empty()) ShowEmptyFav(true);
+    if (showRecent || !searchQuery.empty()) HideEmptyFav();
     return;
   }
   HideEmptyFav();
@@ -78,7 +128,7 @@ void MemeGridGen::GenarateGrid() {
   const int b = random.range(half + 1, onPage);
   for (int i = start; i < end; ++i) {
     const int k = i - start;
-    if (!showMemeFav) {
+    if (!showMemeFav && !showRecent && searchQuery.empty()) {
       if (k == a) CreateDontTouchButton();
       if (k == b) CreateDontTouchButton();
     }
@@ -166,17 +216,15 @@ engine::SceneObject& MemeGridGen::CreateDontTouchButton() {
   return tile;
 }
 
-void MemeGridGen::ShowAllMemes() {
-  showMemeFav = false;
-  UpdateSettingButton(DefaultTab);
-  curPage = 1;
-  if (swipeController) swipeController->updateArrowButton();
-  GenarateGrid();
-  if (swipeController) swipeController->UpdateMaxPage();
-}
+void MemeGridGen::ShowAllMemes() { showView(false, false); }
 
-void MemeGridGen::ShowFavouriteMemes() {
-  showMemeFav = true;
+void MemeGridGen::ShowFavouriteMemes() { showView(true, false); }
+
+void MemeGridGen::ShowRecentMemes() { showView(false, true); }
+
+void MemeGridGen::showView(bool favourites, bool recentView) {
+  showMemeFav = favourites;
+  showRecent = recentView;
   UpdateSettingButton(DefaultTab);
   curPage = 1;
   if (swipeController) swipeController->updateArrowButton();
@@ -187,6 +235,7 @@ void MemeGridGen::ShowFavouriteMemes() {
 void MemeGridGen::ShowSettings() {
   setTab(ShowAll, DefaultTab, defaultTabTint);
   setTab(showFav, DefaultTab, defaultTabTint);
+  setTab(ShowRecent, DefaultTab, defaultTabTint);
   setTab(settingBtn, ToggleTab, toggleTabTint);
 }
 
@@ -225,14 +274,19 @@ void MemeGridGen::PlayRandomSound() {
     }
   }
   if (open.empty()) return;
-  MemeElement* pick = open[engine().random().range(0, static_cast<int>(open.size()))];
-  if (SoundButton* tile = TileOf(*pick)) {
+  PlayMeme(*open[engine().random().range(0, static_cast<int>(open.size()))]);
+}
+
+bool MemeGridGen::PlayMeme(MemeElement& meme) {
+  if (SoundButton* tile = TileOf(meme)) {
     tile->StartSound();
-    return;
+    return true;
   }
-  if (!pick->clip || !GameManage::instance()) return;
-  GameManage::instance()->PlaySound(pick->clip);
-  ShowRandomNote(*pick);
+  if (!meme.clip || !GameManage::instance()) return false;
+  GameManage::instance()->PlaySound(meme.clip);
+  recent::Played(meme.audioPath);
+  ShowRandomNote(meme);
+  return true;
 }
 
 SoundButton* MemeGridGen::TileOf(const MemeElement& meme) const {
@@ -243,19 +297,9 @@ SoundButton* MemeGridGen::TileOf(const MemeElement& meme) const {
   return nullptr;
 }
 
-namespace {
-// "Meme/air_horn" reads "air horn".
-std::string captionOf(const MemeElement& meme) {
-  if (!meme.text.empty()) return meme.text;
-  std::string name = meme.imagePath.substr(meme.imagePath.find_last_of('/') + 1);
-  std::replace(name.begin(), name.end(), '_', ' ');
-  return name;
-}
-}  // namespace
-
 void MemeGridGen::ShowRandomNote(const MemeElement& meme) {
   if (!randomNote || !randomNoteText) return;
-  randomNoteText->setText("\u266a " + captionOf(meme));
+  randomNoteText->setText("\u266a " + meme.Caption());
   randomNote->setActive(true);
   startRoutine(HideRandomNote(++randomNotesShown_));
 }

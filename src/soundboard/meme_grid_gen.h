@@ -1,7 +1,8 @@
 // MemeGridGen: the soundboard grid of the main scene. One page of meme tiles at a time, in the
-// all-memes view (two don't-touch decoy tiles per page) or the favourites view, rebuilt from the
-// shared catalogue list on every page or view change. It also keeps the page locks, favourites,
-// the like state of the decoys and the save / ringtone actions of a tile.
+// all-memes view (two don't-touch decoy tiles per page), the favourites view or the recent view (the
+// memes played last, newest first), or the memes a search finds, rebuilt from the shared catalogue list
+// on every page or view change. It also keeps the page locks, favourites, the like state of the decoys
+// and the save / ringtone actions of a tile.
 //
 // Index:
 //   meme_grid_gen.cpp     views, paging, GenarateGrid, tile building, PlayRandomSound
@@ -20,6 +21,7 @@
 #include <vector>
 
 #include "catalogue/meme_manager_data.h"
+#include "catalogue/meme_search.h"
 #include "core/unique_component.h"
 #include "platform/engine/engine.h"
 #include "platform/ui/button.h"
@@ -56,6 +58,7 @@ class MemeGridGen : public UniqueComponent<MemeGridGen, OnDuplicate::DestroyComp
   ui::Button* showFav = nullptr;
   ui::Button* ShowAll = nullptr;
   ui::Button* settingBtn = nullptr;
+  ui::Button* ShowRecent = nullptr;
   engine::SceneObject* NextButton = nullptr;
   engine::SceneObject* PreButton = nullptr;
   engine::SceneObject* ShowUIEmpty = nullptr;
@@ -65,6 +68,11 @@ class MemeGridGen : public UniqueComponent<MemeGridGen, OnDuplicate::DestroyComp
   engine::SceneObject* randomNote = nullptr;
   ui::Label* randomNoteText = nullptr;
   static constexpr double kRandomNoteSeconds = 2.5;
+  // The screen-wide controls, which the keyboard presses too.
+  engine::SceneObject* LoopButton = nullptr;
+  engine::SceneObject* SpamButton = nullptr;
+  engine::SceneObject* StopButton = nullptr;
+  engine::SceneObject* RandomButton = nullptr;
   std::map<int, bool> lockedPages;
   ui::Button* WatchedAds = nullptr;
   bool isLiked = false;
@@ -72,6 +80,11 @@ class MemeGridGen : public UniqueComponent<MemeGridGen, OnDuplicate::DestroyComp
   int curPage = 1;
   int maxPage = 0;
   bool showMemeFav = false;
+  // The recent view; its list is read when the page is built, so a press in it keeps its tile in place.
+  bool showRecent = false;
+  // While not empty, the page shows the memes of the open pages whose captions hold it (MemeSearch),
+  // over whichever view was on.
+  std::string searchQuery;
   engine::SceneObject* PopupToast = nullptr;
   engine::SceneObject* PopupSave = nullptr;
   engine::SceneObject* PopupSetRingTone = nullptr;
@@ -88,6 +101,11 @@ class MemeGridGen : public UniqueComponent<MemeGridGen, OnDuplicate::DestroyComp
   void GenarateGrid();
   void ShowAllMemes();
   void ShowFavouriteMemes();
+  void ShowRecentMemes();
+  // Filters by `query` from page 1; an empty query returns to the view and page before the search.
+  void Search(const std::string& query);
+  // Whether the meme at this catalogue position is on a page that is open (pages 1 to 4, or unlocked).
+  bool IsOnOpenPage(size_t index) const;
   void ShowSettings();
   void NextPage();
   void PrevPage();
@@ -95,6 +113,9 @@ class MemeGridGen : public UniqueComponent<MemeGridGen, OnDuplicate::DestroyComp
   // Plays a meme of an open page: through its tile (with the tile's ring) when it is on the page,
   // else on the player with the note.
   void PlayRandomSound();
+  // Plays one meme as PlayRandomSound plays its pick; false when it has no tile here and no clip (a web
+  // sound whose page is not shown).
+  bool PlayMeme(MemeElement& meme);
   // The tile of the page that plays `meme`, if the page shows it.
   SoundButton* TileOf(const MemeElement& meme) const;
   std::string today() const;
@@ -142,7 +163,13 @@ class MemeGridGen : public UniqueComponent<MemeGridGen, OnDuplicate::DestroyComp
   static std::string DownloadEventName(const std::string& audioPath, int page);
 
  private:
-  std::vector<MemeElement*> viewList() const;
+  std::vector<MemeElement*> viewList();
+  std::vector<MemeElement*> recentList() const;
+  std::vector<MemeElement*> searchList();
+  MemeSearch search_;  // indexed on the first search
+  int pageBeforeSearch_ = 1;
+  void showView(bool favourites, bool recentView);
+  void showTabs();
   void ShowRandomNote(const MemeElement& meme);
   engine::Routine HideRandomNote(uint64_t shown);
   uint64_t randomNotesShown_ = 0;

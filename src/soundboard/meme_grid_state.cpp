@@ -34,10 +34,11 @@ void MemeGridGen::LoadLockedPage() {
   }
 }
 
-// GoToPage sets curPage to `page` before it asks, so the current page is the one asked about.
+// GoToPage sets curPage to `page` before it asks, so the current page is the one asked about. The
+// favourites, recent and search views number their own pages, which no lock applies to.
 bool MemeGridGen::CheckLockPage(int) const {
   auto lock = lockedPages.find(curPage);
-  return lock != lockedPages.end() && lock->second && !showMemeFav;
+  return lock != lockedPages.end() && lock->second && !showMemeFav && !showRecent && searchQuery.empty();
 }
 
 void MemeGridGen::updatePopupReward() {

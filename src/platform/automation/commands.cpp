@@ -16,6 +16,7 @@ constexpr Command kCommands[] = {
     {"press", drive::press},
     {"drag", drive::drag},
     {"key", drive::key},
+    {"type", drive::type},
     {"clock", drive::clock},
     {"network", drive::network},
     {"window", drive::window},

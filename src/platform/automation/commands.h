@@ -46,6 +46,7 @@ bool redraw(ScriptContext&, const std::string&, std::string&);
 bool timed(ScriptContext&, const std::string&, std::string&);
 bool drag(ScriptContext&, const std::string&, std::string&);
 bool key(ScriptContext&, const std::string&, std::string&);
+bool type(ScriptContext&, const std::string&, std::string&);
 bool clock(ScriptContext&, const std::string&, std::string&);
 bool network(ScriptContext&, const std::string&, std::string&);
 bool window(ScriptContext&, const std::string&, std::string&);

@@ -114,6 +114,13 @@ bool key(ScriptContext& ctx, const std::string& args, std::string& error) {
   return ctx.hooks.key ? ctx.hooks.key(args, error) : unavailable("key", error);
 }
 
+bool type(ScriptContext& ctx, const std::string& args, std::string& error) {
+  if (args.empty()) return error = "expects text", false;
+  if (!ctx.hooks.type) return unavailable("type", error);
+  ctx.hooks.type(args);
+  return true;
+}
+
 bool clock(ScriptContext& ctx, const std::string& args, std::string& error) {
   auto at = engine::LocalDateTime::parse(args);
   if (!at) return error = "expects YYYY-MM-DDTHH:MM:SS", false;

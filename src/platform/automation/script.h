@@ -24,6 +24,7 @@ struct ScriptHooks {
   std::function<bool(engine::SceneObject&, std::string& error)> press;
   std::function<bool(engine::SceneObject&, float dx, float dy, std::string& error)> drag;
   std::function<bool(const std::string& key, std::string& error)> key;
+  std::function<void(const std::string& utf8)> type;  // typed text, as a keyboard layout makes it
   std::function<bool(const std::string& file, std::string& error)> screenshot;
   // Repaints the whole screen (`cold`: text rendered afresh); the milliseconds it took.
   std::function<double(bool cold)> redraw;

@@ -3,6 +3,7 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <string>
 #include <thread>
 #include <utility>
 
@@ -187,6 +188,19 @@ void Screen::queuePress(Vec2 at) {
   }
 }
 
+namespace {
+
+bool isAlt(SDL_Keycode key) { return key == SDLK_LALT || key == SDLK_RALT; }
+
+// Shift+Tab walks the focus backwards; every other key keeps SDL's name.
+std::string keyName(const SDL_Keysym& key) {
+  std::string name = SDL_GetKeyName(key.sym);
+  if (key.sym == SDLK_TAB && (key.mod & KMOD_SHIFT)) return "Shift+" + name;
+  return name;
+}
+
+}  // namespace
+
 bool Screen::pumpEvents(ui::Input& input) {
   for (Vec2 at : std::exchange(queuedPresses_, {})) {
     input.pointerDown(at.x, at.y);
@@ -204,6 +218,8 @@ bool Screen::pumpEvents(ui::Input& input) {
         running = false;
         break;
       case SDL_WINDOWEVENT:
+        // The modifier's release goes to the window that has the focus then.
+        if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) input.setHintModifier(false);
         handleWindowEvent(e.window);
         break;
       case SDL_RENDER_TARGETS_RESET:
@@ -254,7 +270,14 @@ bool Screen::pumpEvents(ui::Input& input) {
         }
         break;
       case SDL_KEYDOWN:
-        if (!e.key.repeat) input.key(SDL_GetKeyName(e.key.keysym.sym));
+        if (isAlt(e.key.keysym.sym)) input.setHintModifier(true);
+        if (!e.key.repeat) input.key(keyName(e.key.keysym));
+        break;
+      case SDL_TEXTINPUT:
+        input.text(e.text.text);
+        break;
+      case SDL_KEYUP:
+        if (isAlt(e.key.keysym.sym)) input.setHintModifier(false);
         break;
       default:
         break;
@@ -264,6 +287,12 @@ bool Screen::pumpEvents(ui::Input& input) {
 }
 
 // ---- drawing
+
+void Screen::raise() {
+  if (!window_) return;
+  SDL_RestoreWindow(window_);
+  SDL_RaiseWindow(window_);
+}
 
 bool Screen::draw(engine::Engine& engine) {
   if (window_) updateSize();

@@ -97,6 +97,8 @@ class Screen {
 
   // Draws every canvas of the engine if the picture changed; true when it painted.
   bool draw(engine::Engine& engine);
+  // Restores and raises the window and asks for the input focus (a desktop may only flash it).
+  void raise();
   // The next draw() paints even if nothing changed.
   void invalidate() { dirty_ = true; }
   // The next draw() renders its text afresh, as on the first frame.

@@ -152,6 +152,8 @@ fs::path dataDir() {
   return g_dataDir;
 }
 
+fs::path standardDataDir() { return defaultDataDir(); }
+
 void setDataDir(const fs::path& path) {
   std::lock_guard lock(g_dataDirMutex);
   g_dataDir = path;

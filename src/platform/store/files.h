@@ -21,6 +21,8 @@ using Bytes = std::vector<std::uint8_t>;
 std::filesystem::path dataDir();
 // An empty path goes back to the default.
 void setDataDir(const std::filesystem::path& path);
+// The default of dataDir(), whatever setDataDir chose.
+std::filesystem::path standardDataDir();
 // dataDir() / name.
 std::filesystem::path dataPath(const std::filesystem::path& name);
 

@@ -13,9 +13,12 @@ struct Interaction {
   uint64_t frame = 0;  // the frame the last press, key or wheel notch counts in
 };
 Interaction interaction;
+bool hintModifierHeld = false;
 }  // namespace
 
 bool userInteracting(uint64_t frame) { return interaction.held || interaction.frame == frame; }
+
+bool keyHintsHeld() { return hintModifierHeld; }
 
 
 namespace {
@@ -147,6 +150,27 @@ bool Input::key(std::string_view name) {
   }
   unhandledKey_(std::string(name));
   return false;
+}
+
+void Input::text(std::string_view utf8) {
+  interaction.frame = engine_.time().frameCount + 1;
+  auto canvases = Canvas::all(engine_);
+  for (auto it = canvases.rbegin(); it != canvases.rend(); ++it) {
+    auto widgets = (*it)->widgetsTopmostFirst();
+    std::vector<engine::Ref<Widget>> refs(widgets.begin(), widgets.end());
+    for (auto& ref : refs)
+      if (auto* w = ref.get(); w && w->dispatchText(utf8)) return;
+  }
+}
+
+void Input::setHintModifier(bool held) { hintModifierHeld = held; }
+
+bool Input::reachable(const engine::SceneObject& object) const {
+  auto center = screenCenter(object);
+  if (!center) return false;
+  std::vector<engine::Ref<Widget>> handlers;
+  for (auto* w : hitTest(*center).pointer) handlers.emplace_back(w);
+  return reaches(object, handlers);
 }
 
 std::optional<Vec2> Input::screenCenter(const engine::SceneObject& object) const {

@@ -25,6 +25,8 @@ namespace mb::ui {
 // a wheel notch came in just before that frame. Idle-time features ask it; pointer motion alone is no
 // interaction.
 bool userInteracting(uint64_t frame);
+// Whether the key-hint modifier (Alt) is held now: tiles then show the keys that play them.
+bool keyHintsHeld();
 
 class Input {
  public:
@@ -37,13 +39,22 @@ class Input {
   void pointerUp(float x, float y);
   // Mouse wheel notches (y up) over a point: goes to the scroll view under it.
   void wheel(float x, float y, float dx, float dy);
-  // Key names as SDL spells them ("Escape", "Return", "Left"). Goes to the topmost widget that uses
-  // it, else raises unhandledKey. True when a widget used it.
+  // Key names as SDL spells them ("Escape", "Return", "Left"; Tab with Shift held is "Shift+Tab").
+  // Goes to the topmost widget that uses it, else raises unhandledKey. True when a widget used it.
   bool key(std::string_view name);
   Event<std::string>::Id addUnhandledKeyListener(std::function<void(std::string)> l) {
     return unhandledKey_.subscribe(std::move(l));
   }
+  void removeUnhandledKeyListener(Event<std::string>::Id id) { unhandledKey_.unsubscribe(id); }
 
+  // Typed text (UTF-8, as the keyboard layout made it): to the topmost widget that takes it.
+  void text(std::string_view utf8);
+  // The key-hint modifier went down or up.
+  void setHintModifier(bool held);
+
+  // Whether a press at the object's on-screen centre would reach an interactable widget on it, inside
+  // it or around it: what tap would do, without pressing.
+  bool reachable(const engine::SceneObject& object) const;
   // Press and release at the object's on-screen centre. False when the object is inactive, off any
   // canvas, or the press did not reach an interactable widget on it, inside it or around it
   // (a popup's backdrop over it took the press, say).

@@ -58,4 +58,9 @@ bool Widget::dispatchKey(std::string_view key) {
   return onKey(key);
 }
 
+bool Widget::dispatchText(std::string_view utf8) {
+  if (!isActiveAndEnabled() || !interactable_) return false;
+  return onText(utf8);
+}
+
 }  // namespace mb::ui

@@ -53,6 +53,7 @@ class Widget : public engine::Component {
   void dispatchDrag(const PointerEvent& e);
   void dispatchEndDrag(const PointerEvent& e);
   bool dispatchKey(std::string_view key);
+  bool dispatchText(std::string_view utf8);
 
  protected:
   explicit Widget(InputFilter filter = InputFilter::Stop) : filter_(filter) {}
@@ -66,6 +67,8 @@ class Widget : public engine::Component {
   virtual void onEndDrag(const PointerEvent&) {}
   // True when the key was used.
   virtual bool onKey(std::string_view) { return false; }
+  // Typed text (UTF-8); true when it was taken.
+  virtual bool onText(std::string_view) { return false; }
   virtual void onInteractableChanged() {}
 
  private:

@@ -1,6 +1,7 @@
 #include "menus/app_links.h"
 #include "menus/more_game_controller.h"
 #include "platform/ui/layout.h"
+#include "platform/ui/text_field.h"
 #include "scenes/loading/scene_kit.h"
 #include "scenes/loading/theme.h"
 #include "scenes/play/play_scene_parts.h"
@@ -86,15 +87,46 @@ void crossPromotion(engine::SceneObject& drawer, PopupScreen& hub) {
   }
 }
 
+// The magnifier, and the bar it opens over the title: the field, its placeholder and a close button.
+void searchButton(engine::SceneObject& header, PopupScreen& hub) {
+  ui::Image& button = circle(header, "SearchBtn", 96, {70, 0}, theme::track);
+  ui::Image& lens = circle(button.object(), "Lens", 44, {-7, 7}, kWhite);
+  lens.setShape(ui::ShapeKind::Ring);
+  lens.setRingThickness(8);
+  lens.setInputFilter(ui::InputFilter::Ignore);
+  ui::Image& handle = panel(button.object(), "Handle", {10, 28}, {17, -17}, kWhite, 5);
+  handle.object().rect().angles.z = 45;
+  handle.setInputFilter(ui::InputFilter::Ignore);
+  button.object().add<ui::Button>().addClickListener([&hub] { hub.OnSearchBtnClick(); });
+  hub.SearchBtn = &button.object();
+
+  ui::Image& bar = panel(header, "SearchBar", {530, 100}, {-145, 0}, kEntryColor, 50);
+  ui::TextField& field = bar.object().add<ui::TextField>();
+  const LabelStyle kQuery{44, kWhite, false, ui::Alignment::Left};
+  field.label = &label(bar.object(), "Query", {420, 90}, {-30, 0}, kQuery);
+  const LabelStyle kHint{44, theme::softText, false, ui::Alignment::Left};
+  ui::Label& hint = label(bar.object(), "Placeholder", {420, 90}, {-30, 0}, kHint);
+  localized(hint).setKey("search_placeholder");
+  field.placeholder = &hint.object();
+  ui::Image& close = circle(bar.object(), "CloseSearchBtn", 80, {215, 0}, kIconColor);
+  label(close.object(), "Glyph", {80, 80}, {0, 2}, {48, kWhite, true}).setText("\u00d7");
+  close.object().add<ui::Button>().addClickListener([&hub] { hub.CloseSearch(); });
+  field.changed.subscribe([&hub](const std::string& query) { hub.OnSearchChanged(query); });
+  field.cancelled.subscribe([&hub] { hub.CloseSearch(); });
+  hub.SearchBar = &bar.object();
+  hub.SearchField = &field;
+}
+
 }  // namespace
 
 void buildHubHeader(engine::SceneObject& layer, PopupScreen& hub) {
   engine::SceneObject& header = node(layer, "Header", {1080, 150}, {0, 860});
   menuButton(header).addClickListener([&hub] { hub.OnMenuBtnClick(); });
-  ui::Label& title = label(header, "Title", {480, 120}, {-150, 0}, {80, kWhite, true, ui::Alignment::Left});
+  ui::Label& title = label(header, "Title", {380, 120}, {-200, 0}, {80, kWhite, true, ui::Alignment::Left});
   title.shadowColor = {0, 0, 0, 0.35f};
   title.shadowOffset = {0, -5};
   localized(title).setKey("app_name");
+  searchButton(header, hub);
 
   hub.FavAndHomeToggle = &favouritesSwitch(header);
   hub.FavAndHomeToggle->addValueChangedListener([&hub](bool) { hub.OnChangeToggle(); });

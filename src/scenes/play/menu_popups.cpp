@@ -248,6 +248,7 @@ constexpr SettingRow kSettingRows[] = {
     {"MicrophoneBtn", "settings_play_into_mic", &SettingManager::MicrophoneBtn,
      &SettingManager::togglePlayIntoMicrophone},
     {"PassThroughBtn", "settings_mic_pass_through", &SettingManager::PassThroughBtn, &SettingManager::togglePassThrough},
+    {"KeyHintsBtn", "settings_key_hints", &SettingManager::KeyHintsBtn, &SettingManager::ToggleKeyHints},
 };
 
 void addSettingRow(SettingManager& settings, engine::SceneObject& body, const SettingRow& row, float y, float height) {

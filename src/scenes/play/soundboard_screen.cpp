@@ -14,6 +14,7 @@
 #include "soundboard/grid_swipe.h"
 #include "soundboard/image_effect.h"
 #include "soundboard/swipe_controller.h"
+#include "soundboard/tile_keys.h"
 
 namespace mb {
 
@@ -80,7 +81,11 @@ class PageRowFollower : public engine::Component {
 // A tab asks for the view through the hub's switch when there is one, so both always agree.
 void switchView(MemeGridGen& grid, bool favourites) {
   if (PopupScreen* hub = PopupScreen::Instance(); hub && hub->FavAndHomeToggle) {
-    hub->FavAndHomeToggle->setIsOn(favourites);
+    // From the recent view the switch already shows off: leaving for all memes changes no value.
+    if (grid.showRecent && hub->FavAndHomeToggle->isOn() == favourites)
+      hub->OnChangeToggle();
+    else
+      hub->FavAndHomeToggle->setIsOn(favourites);
     return;
   }
   auto* g = &grid;
@@ -88,20 +93,30 @@ void switchView(MemeGridGen& grid, bool favourites) {
       [g, favourites] { favourites ? g->ShowFavouriteMemes() : g->ShowAllMemes(); }, {}, {});
 }
 
+// The recent view is no state of the hub's switch: the switch shows off while it is on.
+void switchToRecent(MemeGridGen& grid) {
+  if (PopupScreen* hub = PopupScreen::Instance(); hub && hub->FavAndHomeToggle)
+    hub->FavAndHomeToggle->setIsOn(false, false);
+  auto* g = &grid;
+  AdvertisementManager::Instance().ShowInterstitial([g] { g->ShowRecentMemes(); }, {}, {});
+}
+
 ui::Button& tab(engine::SceneObject& row, const char* name, float x, const char* key) {
-  auto parts = scenes::button(row, name, {330, 104}, {x, 0}, theme::track, {42, Color::rgb(0xffffff), true}, 52);
+  auto parts = scenes::button(row, name, {250, 104}, {x, 0}, theme::track, {40, Color::rgb(0xffffff), true}, 52);
   scenes::localized(parts.caption).setKey(key);
   return parts.button;
 }
 
 void buildTabs(engine::SceneObject& canvas, MemeGridGen& grid) {
   auto& row = scenes::node(canvas, "Tabs", {1044, 110}, {0, 730});
-  grid.ShowAll = &tab(row, "ShowAll", -350, "tab_all");
-  grid.showFav = &tab(row, "ShowFav", 0, "tab_favourites");
-  grid.settingBtn = &tab(row, "SettingBtn", 350, "tab_settings");
+  grid.ShowAll = &tab(row, "ShowAll", -393, "tab_all");
+  grid.showFav = &tab(row, "ShowFav", -131, "tab_favourites");
+  grid.ShowRecent = &tab(row, "ShowRecent", 131, "tab_recent");
+  grid.settingBtn = &tab(row, "SettingBtn", 393, "tab_settings");
   auto* g = &grid;
   grid.ShowAll->addClickListener([g] { switchView(*g, false); });
   grid.showFav->addClickListener([g] { switchView(*g, true); });
+  grid.ShowRecent->addClickListener([g] { switchToRecent(*g); });
   // The settings open as a popup over the page, so the tabs keep showing the view beneath.
   grid.settingBtn->addClickListener([] {
     if (PopupScreen* hub = PopupScreen::Instance()) hub->OnSettingBtnClick();
@@ -206,7 +221,8 @@ void buildPager(engine::SceneObject& canvas, MemeGridGen& grid, SwipeController&
 // A mode button reads as a switch by shape, not colour alone: a ticked knob while on, an empty ring
 // while off, at its top-left corner. A press runs `toggle`.
 template <class Mode>
-void modeSwitch(engine::SceneObject& row, std::string name, float x, const char* key, void (Mode::*toggle)()) {
+engine::SceneObject& modeSwitch(engine::SceneObject& row, std::string name, float x, const char* key,
+                                void (Mode::*toggle)()) {
   auto parts = scenes::button(row, std::move(name), {230, 120}, {x, 0}, kModeOff, kControlCaption, 60);
   scenes::localized(parts.caption).setKey(key);
   auto& on = scenes::circle(parts.background.object(), "OnMark", kMarkSize, kMarkAt, theme::ink);
@@ -222,21 +238,24 @@ void modeSwitch(engine::SceneObject& row, std::string name, float x, const char*
   mode.offMark = &off.object();
   mode.show(false);
   parts.button.addClickListener([&mode, toggle] { (mode.*toggle)(); });
+  return parts.button.object();
 }
 
 void buildControls(engine::SceneObject& canvas, MemeGridGen& grid) {
   auto& row = scenes::node(canvas, "Controls", {1044, 140}, {0, -800});
-  modeSwitch(row, "LoopButton", -390, "control_loop", &loopButton::ToggleLoop);
-  modeSwitch(row, "SpamButton", -130, "control_spam", &spamButton::Spam);
+  grid.LoopButton = &modeSwitch(row, "LoopButton", -390, "control_loop", &loopButton::ToggleLoop);
+  grid.SpamButton = &modeSwitch(row, "SpamButton", -130, "control_spam", &spamButton::Spam);
   auto stop = scenes::button(row, "StopButton", {230, 120}, {130, 0}, Color::rgb(0xff4d6d), kControlCaption, 60);
   scenes::localized(stop.caption).setKey("control_stop");
   auto& stopping = stop.button.object().add<StopButton>();
   stop.button.addClickListener([&stopping] { stopping.StopSound(); });
+  grid.StopButton = &stop.button.object();
   // An action, not a switch: a light face with the accent in its text.
   auto random = scenes::button(row, "RandomButton", {230, 120}, {390, 0}, theme::card,
                                {kControlCaption.fontSize, theme::accent, true}, 60);
   scenes::localized(random.caption).setKey("control_random");
   random.button.addClickListener([&grid] { grid.PlayRandomSound(); });
+  grid.RandomButton = &random.button.object();
   auto& note = scenes::panel(canvas, "RandomNote", {900, 90}, {0, -690}, theme::ink, 45);
   grid.randomNoteText = &scenes::label(note.object(), "Text", {860, 80}, {}, {40, Color::rgb(0xffffff), true});
   grid.randomNote = &note.object();
@@ -256,6 +275,9 @@ MemeGridGen& buildSoundboardScreen(engine::SceneObject& canvas) {
   grid.textTileTemplate = scenes::textTileTemplate();
   grid.dontTouchTileTemplate = scenes::dontTouchTileTemplate();
   pager.memeGridGen = &grid;
+  auto& hints = root.add<TileKeyHints>();
+  hints.grid = &grid;
+  hints.hintTemplate = scenes::keyHintTemplate();
   buildTabs(root, grid);
   auto& area = buildGridArea(root, grid);
   buildLockedOverlay(area, grid);

@@ -123,4 +123,15 @@ engine::Template pageNumberTemplate() {
           }};
 }
 
+engine::Template keyHintTemplate() {
+  return {"KeyHint", [](engine::SceneObject& root) {
+            root.rect().size = {64, 64};
+            root.rect().position = {-kTileSize.x / 2 + 44, kTileSize.y / 2 - 44};
+            auto& badge = root.add<ui::Image>(kRing);
+            badge.setCornerRadius(16);
+            badge.setInputFilter(ui::InputFilter::Ignore);
+            label(root, "Key", {64, 64}, {0, 2}, {40, kTileCard, true}).setText("");
+          }};
+}
+
 }  // namespace mb::scenes

@@ -18,5 +18,7 @@ engine::Template pictureTileTemplate();
 engine::Template textTileTemplate();
 engine::Template dontTouchTileTemplate();
 engine::Template pageNumberTemplate();
+// The key badge at a tile's top-left corner (TileKeyHints).
+engine::Template keyHintTemplate();
 
 }  // namespace mb::scenes
