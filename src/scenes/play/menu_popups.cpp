@@ -95,8 +95,10 @@ engine::SceneObject& settingRow(engine::SceneObject& body, const char* name, flo
 // A switch: a pill showing ON or OFF.
 ui::Button& switchRow(engine::SceneObject& body, const char* name, float y, float height, const char* key) {
   engine::SceneObject& row = settingRow(body, name, y, height, 560, key);
-  const LabelStyle caption{44, Color::rgb(0xffffff), true};
-  ButtonParts pill = button(row, name, {220, std::min(100.f, height - 20)}, {300, 0}, theme::chip, caption, 50);
+  const float pillHeight = std::min(100.f, height - 20);
+  // The state shrinks with a short row, so CJK glyphs (taller than Latin ones) stay inside the pill.
+  const LabelStyle caption{std::min(44.f, pillHeight * 0.6f), Color::rgb(0xffffff), true};
+  ButtonParts pill = button(row, name, {220, pillHeight}, {300, 0}, theme::chip, caption, 50);
   pill.caption.object().setName("State");
   localized(pill.caption).setKey("settings_on");
   return pill.button;
