@@ -10,6 +10,7 @@
 #include "menus/rate.h"
 #include "menus/setting_manager.h"
 #include "platform/os/phone/scripted_bridge.h"
+#include "platform/sdk/consent/scripted_consent.h"
 #include "platform/store/prefs.h"
 #include "platform/store/settings.h"
 #include "rewards/daily_bonus_calendar.h"
@@ -105,6 +106,31 @@ TEST_F(SmallPopups, OnTheDesktopTheVibrationSwitchShowsAsUnavailable) {
 
   settings.ToggleVibration();  // even when reached directly
   EXPECT_EQ(store::prefs().getInt("IsVibrateEnable", 1), 1) << "the stored choice stays";
+}
+
+TEST_F(SmallPopups, ThePrivacyEntryShowsTheChoiceAndChangesIt) {
+  sdk::consent::ScriptedConsent consent;
+  sdk::consent::setModule(&consent);
+  world.hub().OnSettingBtnClick();
+  world.settle();
+  auto shown = [&] { return world.engine.find("**/PopupSetting/**/PrivacyBtn/State")->get<LocalizationText>()->key; };
+  EXPECT_EQ(shown(), "privacy_unknown");
+  struct Case {
+    sdk::consent::Decision choice;
+    const char* key;
+  } cases[] = {
+      {sdk::consent::Decision::Consented, "privacy_consented"},
+      {sdk::consent::Decision::None, "privacy_consented"},  // closed without a choice: it stays
+      {sdk::consent::Decision::Refused, "privacy_refused"},
+  };
+  for (const Case& c : cases) {
+    world.tap("**/PopupSetting/**/PrivacyBtn");
+    ASSERT_TRUE(consent.formOnScreen()) << c.key;
+    consent.answer(c.choice);
+    EXPECT_EQ(shown(), c.key);
+  }
+  EXPECT_EQ(consent.shows, 3);
+  sdk::consent::setModule(nullptr);
 }
 
 TEST_F(SmallPopups, SoundEffectsSwitchMutesTheInterfaceSoundsForTheRun) {
