@@ -5,7 +5,8 @@ execute_process(COMMAND ${COMPILER} -std=c++20 -fsyntax-only -I${ROOT} ${SOURCE}
 if(status EQUAL 0)
   message(FATAL_ERROR "an include of a higher folder compiled")
 endif()
-if(NOT errors MATCHES "menus/popup_screen.h: No such file")
+# gcc says "No such file", clang "file not found".
+if(NOT errors MATCHES "menus/popup_screen.h(: No such file|' file not found)")
   message(FATAL_ERROR "the compile failed for another reason:\n${errors}")
 endif()
 message(STATUS "rejected: menus/popup_screen.h is not visible from the catalogue")
