@@ -11,6 +11,7 @@
 #include "figures.h"
 #include "catalogue/meme_wrapper.h"
 #include "catalogue_gen.h"
+#include "core/services.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/runtime.h"
 #include "platform/store/log.h"
@@ -23,7 +24,8 @@ namespace {
 
 void BM_SearchKeystrokeFigure(benchmark::State& state) {
   using namespace mb;
-  store::setPrefs(std::make_unique<store::Prefs>(store::Prefs::inMemory()));
+  store::Prefs prefs = store::Prefs::inMemory();
+  core::ServiceScope services({.prefs = &prefs});
   log::setStderrLevel(log::Level::Off);  // no picture or clip loaders here: each tile would say so
   engine::Engine engine;
   engine::VirtualClockRunner run(engine);

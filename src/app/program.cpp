@@ -23,8 +23,6 @@
 #include "platform/net/http_client.h"
 #include "platform/net/reachability.h"
 #include "platform/os/desktop/desktop_notifications.h"
-#include "platform/os/notifications.h"
-#include "platform/os/null/logged_notifications.h"
 #include "platform/os/os.h"
 #include "platform/render/screen.h"
 #include "platform/sdk/consent/desktop_consent.h"
@@ -48,6 +46,8 @@ namespace {
 constexpr const char* kPrefsFile = "prefs.db";
 // This program is the desktop build; a phone build chooses "phone" with its bridge.
 constexpr const char* kOsBackend = "desktop";
+// Headless runs schedule nothing outside the process; their log shows what would have been.
+constexpr const char* kHeadlessOsBackend = "headless";
 
 // SIGTERM (also what ends the programs of a closing session) and SIGHUP quit the app the normal way, so
 // its components see the quit and the reminders get scheduled.
@@ -78,7 +78,7 @@ bool openDataDir(const Options& options) {
     return false;
   }
   if (auto st = log::openFile(dir / log::kFileName); !st) log::warning("no log file: " + st.error());
-  if (auto st = os::selectBackend(kOsBackend); !st) log::error(st.error());
+  if (auto st = os::selectBackend(options.headless ? kHeadlessOsBackend : kOsBackend); !st) log::error(st.error());
   if (!options.downloadDir.empty()) os::setDownloadDirectory(options.downloadDir);
   return true;
 }
@@ -238,10 +238,6 @@ int run(const Options& options) {
   removeTempsLeftByAKill();
   store::setWriteFailureReporter(ReportUnsavedData);
   store::Prefs prefs = store::Prefs::open(store::files::dataPath(kPrefsFile));
-  // Headless runs schedule nothing outside the process; their log shows what would have been.
-  os::LoggedNotifications loggedReminders;
-  os::DesktopNotifications desktopReminders;
-  os::setNotifications(options.headless ? static_cast<os::NotificationScheduler*>(&loggedReminders) : &desktopReminders);
   audio::LatencyProbe probe;  // the automation's sound-latency read-out
   audio::Config audioConfig;
   audioConfig.tap = audio::LatencyProbe::tap;
@@ -325,7 +321,6 @@ int run(const Options& options) {
   store::writeBehind().stop();
   prefs.save();
   store::setWriteFailureReporter({});
-  os::setNotifications(nullptr);
   sdk::consent::setModule(nullptr);
   log::info("memeboard stopped");
   log::closeFile();

@@ -3,6 +3,7 @@
 // network reachable; the deployment settings of the app's assets. Everything is put back when the world goes.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -89,6 +90,38 @@ struct AdWorld {
       if (l.find("] " + line) != std::string::npos) return true;
     return false;
   }
+};
+
+// Scripted ad networks (both fill), remote configuration and recording sinks installed on `engine`'s
+// queue, the deployment settings loaded into the installed ones, the network reachable. Put back when it
+// goes. For a world of its own that wants the banners it asks for to show.
+struct ScriptedAds {
+  RemoteValues saved;
+  sdk::Post post;
+  sdk::ScriptedAdNetwork mediation{post};
+  sdk::ScriptedAdNetwork direct{post};
+  sdk::ScriptedRemoteConfig remote{post};
+  sdk::RecordingAnalytics analytics;
+  sdk::RecordingAttribution attribution;
+  sdk::RecordingAppEvents appEvents;
+  sdk::RecordingCrashReporter crashes;
+
+  explicit ScriptedAds(engine::Engine& engine)
+      : post([&engine](std::function<void()> work) { engine.mainQueue().post(std::move(work)); }) {
+    if (auto text = store::files::readText(appAssets() / "settings.json")) (void)store::settings().loadJson(*text);
+    net::setReachabilityOverride(true);
+    sdk::install({&mediation, &direct, &remote, &analytics, &attribution, &appEvents, &crashes});
+  }
+  ~ScriptedAds() {
+    sdk::install();
+    net::setReachabilityOverride(std::nullopt);
+    saved.restore();
+  }
+  ScriptedAds(const ScriptedAds&) = delete;
+  ScriptedAds& operator=(const ScriptedAds&) = delete;
+
+  bool bannerShown() const { return mediation.onScreen(sdk::AdFormat::Banner); }
+  bool rectangleShown() const { return direct.onScreen(sdk::AdFormat::Rectangle); }
 };
 
 // Records the order in which a request's callbacks ran.

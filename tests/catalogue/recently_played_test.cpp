@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "core/installed.h"
 #include "platform/store/prefs.h"
 #include "support/testing.h"
 
@@ -17,9 +18,8 @@ using Paths = std::vector<std::string>;
 
 struct RecentlyPlayed : ::testing::Test {
   testing::TempDir dir;
-  void open() { store::setPrefs(std::make_unique<store::Prefs>(store::Prefs::open(dir / "prefs.db"))); }
-  RecentlyPlayed() { open(); }
-  ~RecentlyPlayed() override { store::setPrefs(std::make_unique<store::Prefs>(store::Prefs::inMemory())); }
+  testing::InstalledPrefs kept{dir / "prefs.db"};
+  void open() { kept.reopen(); }
 };
 
 TEST_F(RecentlyPlayed, NewestFirstAndAReplayMovesToTheFront) {

@@ -1,6 +1,6 @@
 // The real main scene on the headless engine for the hub tests: the built-in catalogue with stand-in
 // pictures and clips, a virtual clock on a fixed day, taps through ui::Input, a temp download folder and a
-// launcher that records what it would start instead of starting it.
+// launcher that records what it would start instead of starting it. AdsHubWorld adds ad networks that fill.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -10,6 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "ads/ad_world.h"
+#include "ads/advertisement_manager.h"
+#include "ads/app_open_ad_manager.h"
 #include "catalogue/meme_manager_data.h"
 #include "menus/popup_screen.h"
 #include "platform/engine/runtime.h"
@@ -88,11 +91,20 @@ struct HubWorld {
       if (!tile->isDestroyed()) live.push_back(tile);
     return live;
   }
-  // Log lines of the banner rule so far.
-  long rectangleLines() const {
-    std::vector<std::string> lines = env.logLines();
-    return std::count(lines.begin(), lines.end(), std::string("[error] show rectangle "));
+};
+
+// The hub with scripted ad networks (mediation and direct) installed and started, the deployment
+// settings, the network reachable: the banners it asks for show. Boot it as the hub world.
+struct AdsHubWorld : HubWorld {
+  ScriptedAds ads{engine};
+
+  AdsHubWorld() {
+    AdvertisementManager::Instance().init();
+    AppOpenAdManager::Instance().OnInit();
   }
+
+  bool bannerShown() const { return ads.bannerShown(); }
+  bool rectangleShown() const { return ads.rectangleShown(); }
 };
 
 }  // namespace mb::testing

@@ -7,11 +7,13 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "core/installed.h"
 #include "localization/custom_localization.h"
 #include "menus/handoff_notice.h"
 #include "menus/hub_world.h"
@@ -55,19 +57,19 @@ class MenuLinks : public ::testing::TestWithParam<bool> {
     store::settings().override("policy_page_url", "https://memeboard.test/privacy");
     store::settings().override("store_page_url_prefix", "https://store.test/app?id=");
     store::settings().override("cross_promo_package_ids", "com.test.one,com.test.two,com.test.three");
-    if (onPhone()) os::setPhone(&phone_);
+    if (onPhone()) onPhone_.emplace(phone_);
     store::prefs().setInt("COUNTDAY", 0);
     store::prefs().setInt("DAY1", 2);
     store::prefs().setInt("LASTDATE", dailybonus::DateStamp(HubWorld::kToday));
     world_.boot();
     world_.settle();
   }
-  void TearDown() override { os::setPhone(nullptr); }
   bool onPhone() const { return GetParam(); }
   Opened opened() { return {world_, onPhone() ? &phone_ : nullptr}; }
 
   os::ScriptedPhoneBridge phone_;
   HubWorld world_;
+  std::optional<testing::InstalledBackend> onPhone_;
 };
 
 TEST_P(MenuLinks, FeedbackMailCarriesTheEscapedSubjectAndTheDeviceLines) {
@@ -125,10 +127,11 @@ TEST(UrlOpener, ReportsWhetherTheAddressWasHandedOver) {
 
   os::ScriptedPhoneBridge phone;
   phone.acceptedUrls = {"https://memeboard.test/"};
-  os::setPhone(&phone);
-  EXPECT_TRUE(os::openUrl("https://memeboard.test/"));
-  EXPECT_FALSE(os::openUrl("https://elsewhere.test/")) << "nothing on the phone takes it";
-  os::setPhone(nullptr);
+  {
+    testing::InstalledBackend onPhone(phone);
+    EXPECT_TRUE(os::openUrl("https://memeboard.test/"));
+    EXPECT_FALSE(os::openUrl("https://elsewhere.test/")) << "nothing on the phone takes it";
+  }
   EXPECT_EQ(phone.urlsOpened.size(), 2u);
 }
 

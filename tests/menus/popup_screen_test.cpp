@@ -208,24 +208,28 @@ struct BannerCase {
   std::function<void(HubWorld&)> open;
   const char* popup;
   bool opens;
-  long rectangleLines;
+  bool rectangle;  // the rectangle shows in place of the bottom banner; else the bottom banner stays
 };
 
 class PopupScreenBanners : public ::testing::TestWithParam<BannerCase> {};
 
-TEST_P(PopupScreenBanners, OpeningAPopupShowsTheRectangleBanner) {
+TEST_P(PopupScreenBanners, OpeningAPopupPutsItsAdInPlaceOfTheBottomBanner) {
   const BannerCase& c = GetParam();
-  HubWorld world;
+  testing::AdsHubWorld world;
   bonusTakenToday();
   world.boot();
-  world.settle();
-  const long before = world.rectangleLines();
+  world.settle(3);
+  ASSERT_TRUE(world.bannerShown());
+  ASSERT_FALSE(world.rectangleShown());
   ASSERT_FALSE(world.active(c.popup));
 
   c.open(world);
+  world.settle(2);
 
   EXPECT_EQ(world.active(c.popup), c.opens);
-  EXPECT_EQ(world.rectangleLines() - before, c.rectangleLines);
+  EXPECT_EQ(world.rectangleShown(), c.rectangle);
+  EXPECT_EQ(world.bannerShown(), !c.rectangle);
+  EXPECT_EQ(world.ads.mediation.shows(sdk::AdFormat::Interstitial), 0) << "opening a popup shows no full-screen ad";
 }
 
 void openFromMenu(HubWorld& world, const char* entry) {
@@ -236,22 +240,29 @@ void openFromMenu(HubWorld& world, const char* entry) {
 INSTANTIATE_TEST_SUITE_P(
     Popups, PopupScreenBanners,
     ::testing::Values(
-        BannerCase{"CoinButton", [](HubWorld& w) { w.tap("**/Header/CoinBtn"); }, "**/PopupOutOfCoin", true, 1},
-        BannerCase{"SettingsEntry", [](HubWorld& w) { openFromMenu(w, "SettingBtn"); }, "**/PopupSetting", true, 1},
-        BannerCase{"SettingsTab", [](HubWorld& w) { w.tap("**/Tabs/SettingBtn"); }, "**/PopupSetting", true, 1},
+        BannerCase{"CoinButton", [](HubWorld& w) { w.tap("**/Header/CoinBtn"); }, "**/PopupOutOfCoin", true,
+                   true},
+        BannerCase{"SettingsEntry", [](HubWorld& w) { openFromMenu(w, "SettingBtn"); }, "**/PopupSetting", true,
+                   true},
+        BannerCase{"SettingsTab", [](HubWorld& w) { w.tap("**/Tabs/SettingBtn"); }, "**/PopupSetting", true,
+                   true},
         BannerCase{"Notice", [](HubWorld& w) { w.hub().ShowNotification("Title", "Message"); }, "**/PopupNotification",
-                   true, 1},
-        BannerCase{"Review", [](HubWorld& w) { w.hub().OnReviewFeedBackBtnClick(); }, "**/PopupRate", true, 1},
+                   true, true},
+        BannerCase{"Review", [](HubWorld& w) { w.hub().OnReviewFeedBackBtnClick(); }, "**/PopupRate", true, true},
         BannerCase{"ReviewWhenRated",
                    [](HubWorld& w) {
                      PlayerData::Instance().gameData.isRate = true;
                      w.hub().OnReviewFeedBackBtnClick();
                    },
-                   "**/PopupRate", false, 0},
-        BannerCase{"LanguageEntry", [](HubWorld& w) { openFromMenu(w, "LangugeBtn"); }, "**/PopupLanguageDropDown",
-                   true, 0},
+                   "**/PopupRate", false, false},
+        BannerCase{"LanguageEntryReturningUser",
+                   [](HubWorld& w) {
+                     store::prefs().setInt("FIRSTGAME", 1);
+                     openFromMenu(w, "LangugeBtn");
+                   },
+                   "**/PopupLanguageDropDown", true, true},
         BannerCase{"DailyBonusEntry", [](HubWorld& w) { openFromMenu(w, "DailyBonusBtn"); }, "**/PopupDailyBonus", true,
-                   0}),
+                   false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(PopupScreenNotice, SecondNoticeReplacesTheFirstAndOneCloseHidesIt) {

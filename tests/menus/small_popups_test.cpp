@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "core/installed.h"
 #include "core/player_data.h"
 #include "localization/localization_text.h"
 #include "menus/hub_world.h"
@@ -38,7 +39,18 @@ struct RatingCase {
   bool reviewOpensAgain;
 };
 
-class Rating : public SmallPopups, public ::testing::WithParamInterface<RatingCase> {};
+// With ad networks that fill, so the banners the review button asks for show.
+class Rating : public ::testing::TestWithParam<RatingCase> {
+ protected:
+  void SetUp() override {
+    store::prefs().setInt("COUNTDAY", 0);
+    store::prefs().setInt("DAY1", 2);
+    store::prefs().setInt("LASTDATE", dailybonus::DateStamp(HubWorld::kToday));
+    world.boot();
+    world.settle(3);
+  }
+  testing::AdsHubWorld world;
+};
 
 TEST_P(Rating, FillsTheFirstStarsRemembersTheRatingAndCloses) {
   const RatingCase& c = GetParam();
@@ -58,11 +70,15 @@ TEST_P(Rating, FillsTheFirstStarsRemembersTheRatingAndCloses) {
     EXPECT_EQ(world.launches[0].back(), "https://store.test/app?id=com.memeboard.soundboard");
   }
 
-  const long rectangleLines = world.rectangleLines();
+  world.settle(2);
+  ASSERT_FALSE(world.rectangleShown()) << "the closed rating gave the bottom banner back";
+  ASSERT_TRUE(world.bannerShown());
   world.hub().OnReviewFeedBackBtnClick();
+  world.settle(2);
   EXPECT_EQ(world.active("**/PopupRate"), c.reviewOpensAgain);
-  EXPECT_EQ(world.rectangleLines() - rectangleLines, c.reviewOpensAgain ? 1 : 0)
+  EXPECT_EQ(world.rectangleShown(), c.reviewOpensAgain)
       << "after five stars the review button does nothing at all, banners included";
+  EXPECT_EQ(world.bannerShown(), !c.reviewOpensAgain);
   EXPECT_EQ(world.launches.size(), c.storePagesOpened) << "and opens no store page again";
 }
 
@@ -82,7 +98,7 @@ TEST_F(SmallPopups, HideRateNoAdsClosesTheRatingPanel) {
 
 TEST_F(SmallPopups, VibrationSwitchIsStoredAndOnlyTurningItOnVibrates) {
   os::ScriptedPhoneBridge phone;
-  os::setPhone(&phone);
+  testing::InstalledBackend onPhone(phone);
   world.hub().OnSettingBtnClick();
   world.settle();
 
@@ -92,7 +108,6 @@ TEST_F(SmallPopups, VibrationSwitchIsStoredAndOnlyTurningItOnVibrates) {
   world.tap("**/PopupSetting/**/ShakeBtn");
   EXPECT_EQ(store::prefs().getInt("IsVibrateEnable", 1), 1);
   EXPECT_EQ(phone.vibrations, std::vector<int>{100});
-  os::setPhone(nullptr);
 }
 
 TEST_F(SmallPopups, OnTheDesktopTheVibrationSwitchShowsAsUnavailable) {

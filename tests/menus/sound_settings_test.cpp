@@ -36,7 +36,7 @@ struct SoundSettings : ::testing::Test {
   void open() {
     world = std::make_unique<HubWorld>();  // the preference store first: the settings read it
     output = std::make_unique<SoundOutput>(audio, std::make_unique<testing::ScriptedMic>(server));
-    services = std::make_unique<core::ServiceScope>(core::Services{.audio = &audio, .output = output.get()});
+    services = std::make_unique<core::ServiceScope>(core::servicesWith({.audio = &audio, .output = output.get()}));
     store::prefs().setInt("COUNTDAY", 0);
     store::prefs().setInt("DAY1", 2);
     store::prefs().setInt("LASTDATE", dailybonus::DateStamp(HubWorld::kToday));
@@ -46,8 +46,8 @@ struct SoundSettings : ::testing::Test {
     world->settle();
   }
   void TearDown() override {
-    world.reset();  // the engine and its sources go before the sound settings and the device
-    services.reset();
+    services.reset();  // before the world's own scope, which it was installed over
+    world.reset();     // the engine and its sources go before the sound settings and the device
     output.reset();
   }
   std::string shown(const std::string& path) const {

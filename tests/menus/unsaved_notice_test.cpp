@@ -1,6 +1,7 @@
 // A data folder that cannot be written: the user is told once that nothing is being kept.
 #include <gtest/gtest.h>
 
+#include "core/installed.h"
 #include "core/main_use_info.h"
 #include "localization/custom_localization.h"
 #include "menus/hub_world.h"
@@ -23,7 +24,7 @@ TEST(UnsavedNotice, TheFirstFailedWriteWithTheHubUpShowsItOnce) {
   // A store whose folder is a file: it works in memory and every save fails.
   const auto blocker = world.env.dataDir() / "blocked";
   ASSERT_TRUE(store::files::writeText(blocker, "").ok());
-  store::setPrefs(std::make_unique<store::Prefs>(store::Prefs::open(blocker / "prefs.db")));
+  testing::InstalledPrefs blocked(blocker / "prefs.db");
 
   PopupNotification& notice = *world.hub().popupNotification;
   EXPECT_FALSE(notice.object().activeSelf());

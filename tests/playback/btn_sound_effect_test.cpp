@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "core/services.h"
 #include "platform/audio/decode.h"
 #include "platform/store/resources.h"
 #include "platform/ui/canvas.h"
@@ -15,19 +16,18 @@ namespace {
 // The project's built-in resources, with clips decoded from their files.
 class InterfaceSounds : public ::testing::Test {
  protected:
-  InterfaceSounds() : previousRoot_(store::resources().root()) {
-    store::resources().setRoot(testing::sourceDir() / "assets");
-    store::resources().setLoader<audio::Clip>(store::Kind::Clip, [](const std::filesystem::path& file) {
+  InterfaceSounds() {
+    assets_.setLoader<audio::Clip>(store::Kind::Clip, [](const std::filesystem::path& file) {
       return std::const_pointer_cast<audio::Clip>(audio::loadClipFile(file.string()).clip);
     });
   }
-  ~InterfaceSounds() override { store::resources().setRoot(previousRoot_); }
 
   // Voices of the interface source that play.
   bool playing(btnSoundEffect& sounds) { return sounds.audioSource->isPlaying(); }
 
+  store::Resources assets_{testing::sourceDir() / "assets"};
+  core::ServiceScope installed_{core::servicesWith({.resources = &assets_})};
   testing::SoundWorld world_;
-  std::filesystem::path previousRoot_;
 };
 
 TEST_F(InterfaceSounds, TemplateLoadsTheThreeSoundsAndPlaysThem) {
@@ -72,7 +72,7 @@ TEST_F(InterfaceSounds, ListedButtonsClickAndASecondInstanceGoes) {
 }
 
 TEST_F(InterfaceSounds, MissingSoundsOrSourceMakeTheCallsDoNothing) {
-  store::resources().setRoot(world_.dataDir());
+  assets_.setRoot(world_.dataDir());
   btnSoundEffect& sounds = world_.engine().create("Bare").add<btnSoundEffect>();
   EXPECT_EQ(sounds._clipCompleted, nullptr);
   EXPECT_EQ(sounds._clipCoin, nullptr);

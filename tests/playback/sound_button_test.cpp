@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "core/installed.h"
 #include "core/player_data.h"
 #include "menus/popup_screen.h"
 #include "platform/os/os.h"
@@ -252,14 +253,13 @@ TEST_F(SoundButtonTest, RatingPromptStaysShutWhenRatedOrShownBefore) {
 
 TEST_F(SoundButtonTest, VibratesOnlyWhileVibrationIsOn) {
   os::ScriptedPhoneBridge phone;
-  os::setPhone(&phone);
+  testing::InstalledBackend onPhone(phone);
   Tile a = makeTile("a", nullptr);
   a.button->Vibrate();
   store::prefs().setInt("IsVibrateEnable", 0);
   a.button->Vibrate();
   store::prefs().setInt("IsVibrateEnable", 1);
   a.button->Vibrate();
-  os::setPhone(nullptr);
   EXPECT_THAT(phone.vibrations, ElementsAre(100, 100));
 }
 

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/installed.h"
 #include "platform/store/prefs.h"
 #include "playback/scripted_mic.h"
 
@@ -21,10 +22,9 @@ audio::Config nullDevice() {
 
 class SoundOutputTest : public ::testing::Test {
  protected:
-  void SetUp() override { store::setPrefs(std::make_unique<store::Prefs>(store::Prefs::inMemory())); }
-  void TearDown() override { store::setPrefs(std::make_unique<store::Prefs>(store::Prefs::inMemory())); }
   std::unique_ptr<SoundOutput> make() { return std::make_unique<SoundOutput>(audio_, std::make_unique<ScriptedMic>(server_)); }
 
+  testing::InstalledPrefs prefs_;
   audio::System audio_{nullDevice()};
   ScriptedServer server_;
 };

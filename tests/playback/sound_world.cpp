@@ -11,7 +11,6 @@
 #include "platform/os/os.h"
 #include "platform/store/files.h"
 #include "platform/store/log.h"
-#include "platform/store/prefs.h"
 #include "startup/app_environment.h"
 
 namespace mb::testing {
@@ -22,12 +21,10 @@ SoundFolders::SoundFolders() : logMark_(log::lineCount()) {
   log::setStderrLevel(log::Level::Off);
   store::files::setDataDir(data_.path());
   os::setDownloadDirectory(downloads_.path());
-  store::setPrefs(std::make_unique<store::Prefs>(store::Prefs::inMemory()));
   sandboxDesktopSounds(data_.path());
 }
 
 SoundFolders::~SoundFolders() {
-  store::setPrefs(std::make_unique<store::Prefs>(store::Prefs::inMemory()));
   os::setDownloadDirectory({});
   store::files::setDataDir({});
 }
@@ -66,7 +63,7 @@ SoundWorld::SoundWorld() : engine_(std::make_unique<engine::Engine>()) {
     ++postCount_;
     posted_.notify_all();
   });
-  installed_ = std::make_unique<core::ServiceScope>(core::Services{.audio = &audio_, .http = http_.get()});
+  installed_ = std::make_unique<core::ServiceScope>(core::servicesWith({.audio = &audio_, .http = http_.get()}));
 }
 
 SoundWorld::~SoundWorld() {

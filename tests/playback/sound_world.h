@@ -19,6 +19,7 @@
 #include "platform/engine/engine.h"
 #include "platform/engine/runtime.h"
 #include "platform/net/http_client.h"
+#include "platform/store/prefs.h"
 #include "support/testing.h"
 
 namespace mb::testing {
@@ -40,6 +41,8 @@ class SoundFolders {
   TempDir data_;
   TempDir downloads_;
   size_t logMark_;
+  store::Prefs prefs_ = store::Prefs::inMemory();
+  core::ServiceScope services_{core::servicesWith({.prefs = &prefs_})};
 };
 
 class SoundWorld : public SoundFolders {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/installed.h"
 #include "core/main_use_info.h"
 #include "core/pref_keys.h"
 #include "menus/hub_world.h"
@@ -129,7 +130,7 @@ TEST_F(DailyBonusPopup, DaySevenPaysOnceAndTheDayAfterEveryDayIsPast) {
 
 TEST_F(DailyBonusPopup, AQuitInsideTheCreditWindowKeepsTheCoins) {
   testing::TempDir data;
-  store::setPrefs(std::make_unique<store::Prefs>(store::Prefs::open(data / "prefs.db")));
+  testing::InstalledPrefs kept(data / "prefs.db");
   MainUseInfo::Instance().Init();
   start();
   world.tap("**/PopupDailyBonus/**/CloseBtn");
@@ -144,7 +145,7 @@ TEST_F(DailyBonusPopup, AQuitInsideTheCreditWindowKeepsTheCoins) {
   world.engine.registerScene("Elsewhere", [](engine::Engine& e) { e.create("Nothing"); });
   world.engine.loadScene("Elsewhere");
   world.run.frames(1);
-  store::setPrefs(std::make_unique<store::Prefs>(store::Prefs::open(data / "prefs.db")));
+  kept.reopen();
   MainUseInfo::Instance().Init();
   world.engine.loadScene(kPlayScene);
   world.settle(2);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "ads/advertisement_manager.h"
+#include "core/installed.h"
 #include "core/main_use_info.h"
 #include "menus/hub_world.h"
 #include "platform/os/phone/scripted_bridge.h"
@@ -93,7 +94,7 @@ TEST_F(RewardedOffers, TheTriplePaysThreeTimesTheDayOnceAndNotAfterAClaim) {
 
 TEST_F(RewardedOffers, WithoutThePermissionTheRingtoneButtonOffersNoVideo) {
   os::ScriptedPhoneBridge phone;
-  os::setPhone(&phone);
+  testing::InstalledBackend onPhone(phone);
   store::prefs().setInt("LASTDATE", dailybonus::DateStamp(HubWorld::kToday));
   store::prefs().setInt("DAY1", 2);
   start();
@@ -119,7 +120,6 @@ TEST_F(RewardedOffers, WithoutThePermissionTheRingtoneButtonOffersNoVideo) {
   ASSERT_EQ(phone.defaultSounds.size(), 1u);
   EXPECT_EQ(phone.defaultSounds[0].first, os::kRingtoneTypeRingtone);
   EXPECT_TRUE(popup.Completed->activeSelf());
-  os::setPhone(nullptr);
 }
 
 }  // namespace

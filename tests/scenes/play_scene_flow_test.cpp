@@ -9,6 +9,7 @@
 
 #include "catalogue/meme_manager_data.h"
 #include "core/app_version.h"
+#include "core/installed.h"
 #include "core/main_use_info.h"
 #include "core/services.h"
 #include "menus/popup_screen.h"
@@ -45,7 +46,7 @@ struct PlaySceneFlow : ::testing::Test {
   testing::AppEnvironment env{testing::appAssets()};
   testing::TempDir downloads;
   audio::System audio{nullDevice()};
-  core::ServiceScope services{{.audio = &audio}};
+  core::ServiceScope services{core::servicesWith({.audio = &audio})};
   std::unique_ptr<engine::Engine> engine = std::make_unique<engine::Engine>();
   engine::VirtualClockRunner run{*engine};
   ui::Input input{*engine};
@@ -147,14 +148,13 @@ TEST_F(PlaySceneFlow, ReturningUserPlaysAMemeAndSavesItForCoins) {
 // schedules them.
 TEST_F(PlaySceneFlow, AQuitFromTheSoundboardSchedulesTheSixReminders) {
   os::ScriptedNotifications reminders;
-  os::setNotifications(&reminders);
+  testing::InstalledBackend desktop(reminders);
   startAsReturningUser();
   ASSERT_EQ(engine->activeSceneName(), "PlayScene");
   EXPECT_EQ(LoadingScene::Instance(), nullptr);
   EXPECT_TRUE(reminders.scheduled.empty()) << "the start cancelled what an earlier quit scheduled";
   engine->quit();
   EXPECT_EQ(reminders.scheduled.size(), 6u);
-  os::setNotifications(nullptr);
 }
 
 }  // namespace

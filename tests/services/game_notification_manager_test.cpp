@@ -5,9 +5,9 @@
 #include <memory>
 
 #include "core/app_version.h"
+#include "core/installed.h"
 #include "platform/engine/runtime.h"
 #include "platform/os/fake/scripted_notifications.h"
-#include "platform/os/phone/phone_notifications.h"
 #include "platform/os/phone/scripted_bridge.h"
 #include "platform/store/prefs.h"
 #include "scenes/loading/loading_scene_layout.h"
@@ -49,14 +49,10 @@ struct World {
 struct Reminders : ::testing::Test {
   testing::AppEnvironment env{testing::appAssets()};
   os::ScriptedNotifications scheduler;
+  testing::InstalledBackend desktop{scheduler};
   std::unique_ptr<World> world = std::make_unique<World>();
   engine::Engine* engine = &world->engine;
 
-  Reminders() { os::setNotifications(&scheduler); }
-  ~Reminders() override {
-    world.reset();
-    os::setNotifications(nullptr);
-  }
   void restart() {
     world.reset();
     world = std::make_unique<World>();
@@ -204,8 +200,7 @@ TEST_F(Reminders, OnThePhoneTheyGoToTheNotificationCenterThroughTheBridge) {
   os::ScriptedPhoneBridge phone;
   phone.notificationCenter.permissionStatus = os::NotificationPermission::Denied;
   phone.notificationCenter.pendingReads = 2;
-  os::PhoneNotifications center(phone);
-  os::setNotifications(&center);
+  testing::InstalledBackend onPhone(phone);
   manager();
   frames(5);
   EXPECT_EQ(phone.notificationCenter.requests, 1) << "the permission is asked through the bridge";
@@ -218,7 +213,6 @@ TEST_F(Reminders, OnThePhoneTheyGoToTheNotificationCenterThroughTheBridge) {
   EXPECT_EQ(phone.notificationCenter.channels.at(0).id, "channel_id");
   EXPECT_EQ(phone.notificationCenter.scheduled[0].notification.fireTime, at("2026-12-23T09:00:00"));
   world.reset();
-  os::setNotifications(&scheduler);
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 // A small main screen for the grid tests: the grid and pager on the real tile templates, the hub with
 // its notice, a catalogue of N memes with pictures, and a preference store on disk so a test can
-// restart the app (a new engine over the same files).
+// restart the app (a new engine over the same files); both installed for the world's lifetime.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "catalogue/meme_manager_data.h"
+#include "core/installed.h"
+#include "core/services.h"
 #include "menus/popup_notification.h"
 #include "menus/popup_screen.h"
 #include "platform/engine/runtime.h"
@@ -28,6 +30,9 @@
 namespace mb::testing {
 
 struct GridWorld {
+  InstalledPrefs prefs;
+  store::Resources resources;  // the built-in folder, with stand-in pictures
+  core::ServiceScope installed{core::servicesWith({.resources = &resources})};
   engine::Engine engine;
   engine::VirtualClockRunner run{engine, 0.1};
   engine::SceneObject& canvas = engine.create("Canvas");
@@ -35,10 +40,9 @@ struct GridWorld {
   SwipeController* pager = nullptr;
   engine::SceneObject* notice = nullptr;
 
-  GridWorld(const TempDir& dir, int memeCount, engine::LocalDateTime day) {
-    store::setPrefs(std::make_unique<store::Prefs>(store::Prefs::open(dir / "prefs.db")));
+  GridWorld(const TempDir& dir, int memeCount, engine::LocalDateTime day) : prefs(dir / "prefs.db") {
     engine.clock().set(day, 0);
-    store::resources().setLoader<ui::Picture>(store::Kind::Picture, [](const std::filesystem::path&) {
+    resources.setLoader<ui::Picture>(store::Kind::Picture, [](const std::filesystem::path&) {
       return std::make_shared<ui::Picture>(8, 8);
     });
     canvas.add<ui::Canvas>();

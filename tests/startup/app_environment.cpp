@@ -8,7 +8,6 @@
 #include "platform/os/system_sounds.h"
 #include "platform/store/files.h"
 #include "platform/store/log.h"
-#include "platform/store/prefs.h"
 #include "platform/store/resources.h"
 #include "platform/ui/picture.h"
 
@@ -39,13 +38,9 @@ void resetLocalization() {
 }  // namespace
 
 AppEnvironment::AppEnvironment(std::filesystem::path resourceRoot)
-    : resourceRoot_(resourceRoot.empty() ? resources_.path() : std::move(resourceRoot)),
-      previousRoot_(store::resources().root()),
-      logMark_(log::lineCount()) {
+    : resourceRoot_(resourceRoot.empty() ? resources_.path() : std::move(resourceRoot)), logMark_(log::lineCount()) {
   log::setStderrLevel(log::Level::Off);
   store::files::setDataDir(data_.path());
-  store::setPrefs(std::make_unique<store::Prefs>(store::Prefs::inMemory()));
-  store::resources().setRoot(resourceRoot_);
   installStandInLoaders();
   resetLocalization();
   sandboxDesktopSounds(data_.path());
@@ -53,8 +48,6 @@ AppEnvironment::AppEnvironment(std::filesystem::path resourceRoot)
 
 AppEnvironment::~AppEnvironment() {
   resetLocalization();
-  store::resources().setRoot(previousRoot_);
-  store::setPrefs(std::make_unique<store::Prefs>(store::Prefs::inMemory()));
   store::files::setDataDir({});
 }
 

@@ -1,12 +1,16 @@
-// A clean process-wide environment for one app test: a temp app data folder, an in-memory preference
-// store, built-in resources from a folder of the test's choice, quiet stderr. Restores the defaults
-// when it goes.
+// A clean process-wide environment for one app test: a temp app data folder, quiet stderr, and installed
+// with core's service scope an in-memory preference store, empty settings and built-in resources from a
+// folder of the test's choice (with stand-in loaders). Restores the defaults when it goes.
 #pragma once
 
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "core/services.h"
+#include "platform/store/prefs.h"
+#include "platform/store/resources.h"
+#include "platform/store/settings.h"
 #include "support/testing.h"
 
 namespace mb::testing {
@@ -31,7 +35,11 @@ class AppEnvironment {
   TempDir data_;
   TempDir resources_;
   std::filesystem::path resourceRoot_;
-  std::filesystem::path previousRoot_;
+  store::Resources resourceStore_{resourceRoot_};
+  store::Prefs prefs_ = store::Prefs::inMemory();
+  store::Settings settings_;
+  core::ServiceScope services_{
+      core::servicesWith({.prefs = &prefs_, .settings = &settings_, .resources = &resourceStore_})};
   size_t logMark_;
 };
 

@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "core/installed.h"
 #include "platform/os/os.h"
 #include "platform/os/phone/scripted_bridge.h"
 #include "playback/sound_world.h"
@@ -47,10 +48,9 @@ TEST_F(DesktopFolders, DownloadedSoundsOpensTheCacheOfFetchedSounds) {
 
 class PhoneFolders : public ::testing::Test {
  protected:
-  void SetUp() override { os::setPhone(&phone_); }
-  void TearDown() override { os::setPhone(nullptr); }
   testing::SoundFolders env_;
   os::ScriptedPhoneBridge phone_;
+  testing::InstalledBackend onPhone_{phone_};
   const std::string folder_ = "/storage/emulated/0/Download/Sound";
 };
 

@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "core/installed.h"
 #include "platform/os/os.h"
 #include "platform/os/phone/scripted_bridge.h"
 #include "playback/sound_world.h"
@@ -38,9 +39,8 @@ TEST_F(Permissions, DesktopGrantsEverythingAtOnce) {
 
 class PhonePermissions : public Permissions {
  protected:
-  void SetUp() override { os::setPhone(&phone_); }
-  void TearDown() override { os::setPhone(nullptr); }
   os::ScriptedPhoneBridge phone_;
+  testing::InstalledBackend onPhone_{phone_};
 };
 
 TEST_F(PhonePermissions, RequestAsksForAllThreeInOneRequest) {

@@ -5,6 +5,10 @@
 #include <fstream>
 #include <iterator>
 
+#include "ads/ad_world.h"
+#include "ads/advertisement_manager.h"
+#include "ads/app_banner_ad_managers.h"
+#include "core/installed.h"
 #include "core/main_use_info.h"
 #include "localization/custom_localization.h"
 #include "menus/popup_notification.h"
@@ -95,9 +99,11 @@ class SavePopupsTest : public ::testing::Test {
   void setCoins(int coins) { MainUseInfo::Instance().Coins(coins); }
   int coins() { return MainUseInfo::Instance().Coins(); }
   bool noticeShown() const { return notification_->object().activeSelf(); }
-  size_t rectangleBannerLines() const {
-    auto lines = world_.logLines();
-    return size_t(std::count(lines.begin(), lines.end(), "[error] show rectangle "));
+  // The bottom banner up and the rectangle loaded behind it, as on the main screen.
+  void bannersUp() {
+    AdvertisementManager::Instance().InitializeBannerAds();
+    AppBannerRectangleAdManager::Instance().LoadAndShowBanner();
+    world_.frames(2);
   }
 
   testing::SoundWorld world_;
@@ -217,11 +223,15 @@ TEST_F(SavePopupsTest, TapsWhileAWebSaveRunsChargeOnce) {
 }
 
 TEST_F(SavePopupsTest, AlreadySavedMemeGoesToTheSavedToast) {
+  testing::ScriptedAds ads(world_.engine());
+  bannersUp();
+  ASSERT_TRUE(ads.bannerShown());
   boing_.savedSound = true;
-  const size_t banners = rectangleBannerLines();
   openSave(boing_);
   EXPECT_THAT(grid_.toastsForSaved, ElementsAre("Sound/boing"));
-  EXPECT_EQ(rectangleBannerLines(), banners);
+  EXPECT_TRUE(ads.bannerShown()) << "the banners stay as they were";
+  EXPECT_FALSE(ads.rectangleShown());
+  EXPECT_EQ(ads.direct.shows(sdk::AdFormat::Rectangle), 0);
   EXPECT_TRUE(save_->downloadCoin->activeSelf());
 }
 
@@ -255,10 +265,19 @@ TEST_F(SavePopupsTest, ToastWithAnotherTitleShowsItAndHidesTheActions) {
 }
 
 TEST_F(SavePopupsTest, ToastWithAnEmptyPathLeavesBannersAndKeepsTheFilePath) {
+  testing::ScriptedAds ads(world_.engine());
+  bannersUp();
   toast_->OnInit(PopupToast::kSaveSuccessfully, "Sound/a", std::string("/d/Sound/a.wav"));
-  const size_t banners = rectangleBannerLines();
+  world_.frames(1);
+  ASSERT_TRUE(ads.rectangleShown()) << "a saved sound's toast brings the rectangle up";
+  ASSERT_FALSE(ads.bannerShown());
+  const int rectangleShows = ads.direct.shows(sdk::AdFormat::Rectangle);
+  const int bannerShows = ads.mediation.shows(sdk::AdFormat::Banner);
   toast_->OnInit(PopupToast::kSaveSuccessfully, "", std::string("/d/Sound/b.wav"));
-  EXPECT_EQ(rectangleBannerLines(), banners);
+  world_.frames(1);
+  EXPECT_EQ(ads.direct.shows(sdk::AdFormat::Rectangle), rectangleShows) << "the banners are left alone";
+  EXPECT_EQ(ads.mediation.shows(sdk::AdFormat::Banner), bannerShows);
+  EXPECT_TRUE(ads.rectangleShown());
   EXPECT_EQ(toast_->PathTxt->text(), "");
   EXPECT_EQ(toast_->_filepath, "/d/Sound/a.wav");
   EXPECT_TRUE(toast_->FunBtnObj->activeSelf());
@@ -293,10 +312,9 @@ TEST_F(SavePopupsTest, ShareWithoutAFileDoesNothing) {
 TEST_F(SavePopupsTest, SystemSoundButtonsSetTheSavedFileOnThePhoneToo) {
   os::ScriptedPhoneBridge phone;
   phone.canWriteSettings = true;
-  os::setPhone(&phone);
+  testing::InstalledBackend onPhone(phone);
   toast_->OnInit(PopupToast::kSaveSuccessfully, "Sound/a", std::string("/d/Sound/a.wav"));
   toast_->OnSetAlarmBtnClick();
-  os::setPhone(nullptr);
   ASSERT_EQ(phone.audioInserts.size(), 1u);
   EXPECT_EQ(phone.audioInserts[0], (os::AudioEntry{"/d/Sound/a.wav", "a", "audio/x-wav", false, false, true}));
   ASSERT_EQ(phone.defaultSounds.size(), 1u);

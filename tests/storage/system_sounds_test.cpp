@@ -4,6 +4,7 @@
 
 #include <optional>
 
+#include "core/installed.h"
 #include "platform/os/os.h"
 #include "platform/os/phone/scripted_bridge.h"
 #include "platform/os/system_sounds.h"
@@ -20,8 +21,7 @@ using Argv = std::vector<std::string>;
 struct PhoneSounds : ::testing::Test {
   testing::SoundFolders folders;
   os::ScriptedPhoneBridge phone;
-  PhoneSounds() { os::setPhone(&phone); }
-  ~PhoneSounds() override { os::setPhone(nullptr); }
+  testing::InstalledBackend onPhone{phone};
 };
 
 TEST_F(PhoneSounds, WithoutThePermissionTheSettingsScreenOpensAndNothingIsSet) {

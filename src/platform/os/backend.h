@@ -1,8 +1,8 @@
 // Backend: the operating system's services on one platform. One backend serves the whole run, chosen
 // once at start from the table in os.cpp (selectBackend); the functions of os.h forward to it, so no
 // call checks which platform it runs on. A capability a platform lacks keeps its default below (a
-// no-op, or granted). A new capability (a notification scheduler, system sounds) is one more virtual
-// here with a neutral default, overridden by the backends that have it.
+// no-op, or granted). A new capability (system sounds) is one more virtual here with a neutral default,
+// overridden by the backends that have it.
 //
 // Threading: main thread only.
 #pragma once
@@ -18,6 +18,8 @@
 #include "platform/store/result.h"
 
 namespace mb::os {
+
+class NotificationScheduler;
 
 class Backend {
  public:
@@ -36,6 +38,10 @@ class Backend {
                                   std::function<void(std::vector<PermissionStatus>)> done) {
     if (done) done(std::vector<PermissionStatus>(permissions.size(), PermissionStatus::Granted));
   }
+
+  // The scheduler of the reminders the system posts (notifications.h), owned by the backend or by
+  // whoever made it; null: none here (every call does nothing).
+  virtual NotificationScheduler* notifications() { return nullptr; }
 
   // The phone bridge this backend forwards to, for the app's phone-only steps (intents, the media
   // store); null on other platforms.

@@ -1,6 +1,5 @@
 #include "platform/os/notifications.h"
 
-
 namespace mb::os {
 
 namespace {
@@ -14,19 +13,10 @@ class FixedRequest : public PermissionRequest {
   NotificationPermission status_;
 };
 
-NotificationScheduler* g_installed = nullptr;
-
 }  // namespace
 
 std::shared_ptr<PermissionRequest> NotificationScheduler::requestPermission() {
   return std::make_shared<FixedRequest>(permission());
 }
-
-NotificationScheduler& notifications() {
-  static NotificationScheduler none;
-  return g_installed ? *g_installed : none;
-}
-
-void setNotifications(NotificationScheduler* scheduler) { g_installed = scheduler; }
 
 }  // namespace mb::os

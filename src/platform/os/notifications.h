@@ -1,7 +1,6 @@
 // The notification scheduler: reminders posted by the system at a local date-time, also while the app is
-// closed. One narrow interface with its backends (desktop: libnotify and systemd user timers; null: logs
-// only; the scripted fake of tests), installed process-wide by the program. Until one is installed every
-// call does nothing, so tests never reach the user's real desktop.
+// closed. One narrow interface with its backends (desktop: libnotify and systemd user timers; phone: the
+// bridge; null: logs only; the scripted fake of tests), each the scheduler of an os backend (backend.h).
 //
 // Threading: main thread only.
 #pragma once
@@ -69,8 +68,7 @@ class NotificationScheduler {
   virtual int send(const Notification&, const std::string& /*channelId*/) { return 0; }
 };
 
-// The installed scheduler. Null uninstalls it; an installed one must outlive its installation.
+// The scheduler of the os backend in use; one that does nothing when the backend has none.
 NotificationScheduler& notifications();
-void setNotifications(NotificationScheduler* scheduler);
 
 }  // namespace mb::os

@@ -1,8 +1,11 @@
 #include "platform/os/os.h"
 
 #include <memory>
+#include <utility>
 
 #include "platform/os/desktop/desktop_backend.h"
+#include "platform/os/notifications.h"
+#include "platform/os/null/logged_notifications.h"
 #include "platform/os/phone/phone_backend.h"
 #include "platform/os/url_opener.h"
 #include "platform/store/log.h"
@@ -19,17 +22,28 @@ struct BackendEntry {
   MakeFn make;
 };
 
+// Headless runs schedule nothing outside the process; their log shows what would have been.
+NotificationScheduler& headlessReminders() {
+  static LoggedNotifications logged;
+  return logged;
+}
+
 const BackendEntry kBackends[] = {
     {"desktop", [](PhoneBridge*) { return makeDesktopBackend(); }},
+    {"headless", [](PhoneBridge*) { return makeDesktopBackend(&headlessReminders(), "headless"); }},
     {"phone", [](PhoneBridge* bridge) { return bridge ? makePhoneBackend(*bridge) : nullptr; }},
 };
 
+// Until the program chooses, the desktop's without reminders: a test never reaches the user's timers.
 std::unique_ptr<Backend>& current() {
-  static std::unique_ptr<Backend> backend = makeDesktopBackend();
+  static NotificationScheduler unscheduled;
+  static std::unique_ptr<Backend> backend = makeDesktopBackend(&unscheduled);
   return backend;
 }
 
-Backend& backend() { return *current(); }
+Backend* g_installed = nullptr;
+
+Backend& backend() { return g_installed ? *g_installed : *current(); }
 
 ClipboardWriter g_clipboard;
 
@@ -48,11 +62,15 @@ store::Status selectBackend(std::string_view name, PhoneBridge* bridge) {
 
 std::string_view backendName() { return backend().name(); }
 
-PhoneBridge* phone() { return backend().bridge(); }
+Backend* useBackend(Backend* backend) { return std::exchange(g_installed, backend); }
 
-void setPhone(PhoneBridge* bridge) {
-  if (store::Status chosen = selectBackend(bridge ? "phone" : "desktop", bridge); !chosen) log::error(chosen.error());
+NotificationScheduler& notifications() {
+  static NotificationScheduler none;
+  NotificationScheduler* scheduler = backend().notifications();
+  return scheduler ? *scheduler : none;
 }
+
+PhoneBridge* phone() { return backend().bridge(); }
 
 std::filesystem::path downloadDirectory() { return backend().downloadDirectory(); }
 

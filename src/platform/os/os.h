@@ -24,16 +24,19 @@
 
 namespace mb::os {
 
-// Chooses the backend by its table name ("desktop", "phone"); the phone one needs the bridge it
-// forwards to, which must outlive it. An error for an unknown name or a phone without a bridge; the
-// backend in use then stays.
+// Chooses the backend by its table name ("desktop"; "headless": the desktop's, with reminders that are
+// only logged (null/logged_notifications.h); "phone"); the phone one needs the bridge it forwards to,
+// which must outlive it. An error for an unknown name or a phone without a bridge; the backend in use
+// then stays.
 store::Status selectBackend(std::string_view name, PhoneBridge* bridge = nullptr);
 std::string_view backendName();
 
-// The phone backend's bridge, or null on the desktop. setPhone chooses the phone backend over `bridge`,
-// or the desktop one for null.
+// Puts `backend` (not owned; it must outlive its installation) in use in place of the chosen one: the
+// os backend of core's service scope. Null goes back to the chosen one. Returns the one it replaced.
+Backend* useBackend(Backend* backend);
+
+// The phone backend's bridge, or null on the desktop.
 PhoneBridge* phone();
-void setPhone(PhoneBridge* bridge);
 inline bool onPhone() { return phone() != nullptr; }
 
 // The platform's public download folder. Desktop: the folder set with setDownloadDirectory(), else the XDG

@@ -94,11 +94,6 @@ void put(PrefMap& values, KeySet& changed, std::string_view key, PrefValue value
   if (changed.find(key) == changed.end()) changed.emplace(key);
 }
 
-std::unique_ptr<Prefs>& processPrefs() {
-  static std::unique_ptr<Prefs> store;
-  return store;
-}
-
 Prefs*& installedPrefs() {
   static Prefs* store = nullptr;
   return store;
@@ -204,12 +199,9 @@ const fs::path& Prefs::path() const { return impl_->path; }
 
 Prefs& prefs() {
   if (Prefs* installed = installedPrefs()) return *installed;
-  std::unique_ptr<Prefs>& store = processPrefs();
-  if (!store) store = std::make_unique<Prefs>(Prefs::inMemory());
-  return *store;
+  static Prefs fallback = Prefs::inMemory();
+  return fallback;
 }
-
-void setPrefs(std::unique_ptr<Prefs> store) { processPrefs() = std::move(store); }
 
 Prefs* usePrefs(Prefs* store) { return std::exchange(installedPrefs(), store); }
 

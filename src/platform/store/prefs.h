@@ -61,11 +61,10 @@ class Prefs {
   std::unique_ptr<Impl> impl_;
 };
 
-// The process-wide store: the one installed with usePrefs, else the fallback store (set with setPrefs;
-// an in-memory store until then). usePrefs does not take ownership and returns the store it replaced;
-// null goes back to the fallback.
+// The process-wide store: the one installed with usePrefs (the app installs its stores with core's
+// service scope), else the process's fallback, an in-memory store. usePrefs does not take ownership and
+// returns the store it replaced; null goes back to the fallback.
 Prefs& prefs();
-void setPrefs(std::unique_ptr<Prefs> store);
 Prefs* usePrefs(Prefs* store);
 
 }  // namespace mb::store

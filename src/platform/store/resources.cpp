@@ -4,6 +4,7 @@
 #include <array>
 #include <set>
 #include <system_error>
+#include <utility>
 
 #include "platform/store/files.h"
 #include "platform/store/log.h"
@@ -127,9 +128,16 @@ std::vector<std::string> Resources::pathsUnder(std::type_index type, std::string
   return list(folder, *kind);
 }
 
+namespace {
+Resources* g_installed = nullptr;
+}  // namespace
+
 Resources& resources() {
+  if (g_installed) return *g_installed;
   static Resources instance;
   return instance;
 }
+
+Resources* useResources(Resources* resources) { return std::exchange(g_installed, resources); }
 
 }  // namespace mb::store

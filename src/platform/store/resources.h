@@ -94,7 +94,10 @@ class Resources {
   std::map<std::pair<std::type_index, std::string>, std::shared_ptr<void>> cache_;
 };
 
-// The process-wide resources.
+// The process-wide resources: the ones installed with useResources (not owned; core's service scope
+// installs them), else the process's own, over the built-in folder. Returns the ones it replaced; null
+// goes back to the process's own.
 Resources& resources();
+Resources* useResources(Resources* resources);
 
 }  // namespace mb::store

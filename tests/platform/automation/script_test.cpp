@@ -12,6 +12,7 @@ using namespace mb;
 namespace {
 
 struct ScriptTest : ::testing::Test {
+  store::Prefs prefs = store::Prefs::inMemory();  // this program's whole store: nothing else installs one
   engine::Engine engine;
   std::ostringstream out;
   std::vector<std::string> taps;
@@ -49,7 +50,7 @@ struct ScriptTest : ::testing::Test {
     return h;
   }
   void SetUp() override {
-    store::setPrefs(std::make_unique<store::Prefs>(store::Prefs::inMemory()));
+    store::usePrefs(&prefs);
     log::setStderrLevel(log::Level::Off);
     auto& canvas = engine.create("Canvas");
     engine.create("NextBtn", &engine.create("PopupScreen", &canvas));
@@ -59,6 +60,7 @@ struct ScriptTest : ::testing::Test {
     engine.create("PlayingTile", &grid);
     engine.create("Tile", &grid);
   }
+  void TearDown() override { store::usePrefs(nullptr); }
   automation::ScriptResult run(const std::string& script) {
     std::istringstream in(script);
     return runner.run(in);

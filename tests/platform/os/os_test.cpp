@@ -1,7 +1,13 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <memory>
+
+#include "platform/os/desktop/desktop_backend.h"
+#include "platform/os/fake/scripted_notifications.h"
+#include "platform/os/notifications.h"
 #include "platform/os/os.h"
+#include "platform/os/phone/phone_backend.h"
 #include "platform/os/phone/scripted_bridge.h"
 #include "platform/store/files.h"
 #include "support/testing.h"
@@ -70,11 +76,25 @@ TEST_F(DesktopOs, DownloadDirectoryCanBeSet) {
   EXPECT_EQ(downloadDirectory(), dir.path());
 }
 
+NotificationChannel channel(const std::string& id) {
+  NotificationChannel c;
+  c.id = id;
+  return c;
+}
+
+Notification reminder(const std::string& title) {
+  Notification n;
+  n.title = title;
+  return n;
+}
+
+// The phone backend in use as the app's service scope installs it.
 class PhoneOs : public ::testing::Test {
  protected:
-  void SetUp() override { setPhone(&phone_); }
-  void TearDown() override { setPhone(nullptr); }
+  void SetUp() override { useBackend(backend_.get()); }
+  void TearDown() override { useBackend(nullptr); }
   ScriptedPhoneBridge phone_;
+  std::unique_ptr<Backend> backend_ = makePhoneBackend(phone_);
 };
 
 TEST_F(PhoneOs, DownloadDirectoryComesFromTheBridge) {
@@ -105,6 +125,59 @@ TEST_F(PhoneOs, ForwardsShareVibrationAndPermissions) {
 
 TEST_F(PhoneOs, FoldersDoNotOpenThroughTheDesktopHandler) {
   EXPECT_FALSE(openFolder("/storage/emulated/0/Download/Sound").ok());
+}
+
+TEST_F(PhoneOs, RemindersGoToTheNotificationCenterThroughTheBridge) {
+  phone_.notificationCenter.permissionStatus = NotificationPermission::Denied;
+  EXPECT_EQ(notifications().permission(), NotificationPermission::Denied);
+  notifications().registerChannel(channel("channel_id"));
+  EXPECT_EQ(notifications().send(reminder("t"), "channel_id"), 1);
+  notifications().cancelAllScheduled();
+  EXPECT_THAT(phone_.notificationCenter.calls, ElementsAre("channel", "send", "cancel-scheduled"));
+}
+
+TEST(OsBackends, AnInstalledBackendServesInPlaceOfTheChosenOneUntilItIsTakenAway) {
+  ScriptedPhoneBridge bridge;
+  std::unique_ptr<Backend> phoneBackend = makePhoneBackend(bridge);
+  EXPECT_EQ(useBackend(phoneBackend.get()), nullptr);
+  EXPECT_EQ(backendName(), "phone");
+  EXPECT_EQ(phone(), &bridge);
+  ASSERT_TRUE(selectBackend("desktop").ok());
+  EXPECT_EQ(phone(), &bridge) << "the installed one still serves";
+  EXPECT_EQ(useBackend(nullptr), phoneBackend.get());
+  EXPECT_EQ(backendName(), "desktop");
+  EXPECT_EQ(phone(), nullptr);
+}
+
+// A platform with nothing but the required calls.
+struct BareBackend : Backend {
+  std::string_view name() const override { return "bare"; }
+  std::filesystem::path downloadDirectory() override { return {}; }
+  store::Status openFolder(const std::filesystem::path&) override { return {}; }
+  store::Status openUrl(const std::string&) override { return {}; }
+  void share(const ShareRequest&, std::function<void(ShareResult)>) override {}
+};
+
+TEST(OsBackends, RemindersGoToTheSchedulerOfTheBackendInUse) {
+  ScriptedNotifications scripted;
+  std::unique_ptr<Backend> desktop = makeDesktopBackend(&scripted);
+  useBackend(desktop.get());
+  notifications().registerChannel(channel("channel_id"));
+  EXPECT_EQ(notifications().send(reminder("t"), "channel_id"), 1);
+  useBackend(nullptr);
+  EXPECT_THAT(scripted.calls, ElementsAre("channel", "send"));
+
+  BareBackend bare;
+  useBackend(&bare);
+  EXPECT_EQ(notifications().send(reminder("t"), "channel_id"), 0) << "a platform without a scheduler schedules nothing";
+  EXPECT_EQ(notifications().permission(), NotificationPermission::Allowed);
+  useBackend(nullptr);
+
+  ASSERT_TRUE(selectBackend("headless").ok());
+  EXPECT_EQ(backendName(), "headless");
+  EXPECT_GT(notifications().send(reminder("t"), "channel_id"), 0) << "logged, not scheduled";
+  EXPECT_EQ(scripted.calls.size(), 2u) << "the scripted scheduler saw only its own calls";
+  ASSERT_TRUE(selectBackend("desktop").ok());
 }
 
 TEST(OsBackends, AreChosenByTableNameAndARefusedChoiceKeepsTheOneInUse) {

@@ -161,15 +161,17 @@ TEST(Prefs, InMemoryStoreSavesWithoutAFile) {
   EXPECT_TRUE(store.path().empty());
 }
 
-TEST(Prefs, ProcessWideStoreIsTheOneSet) {
-  auto own = std::make_unique<Prefs>(Prefs::inMemory());
-  Prefs* expected = own.get();
-  setPrefs(std::move(own));
-  EXPECT_EQ(&prefs(), expected);
+TEST(Prefs, ProcessWideStoreIsTheOneInstalledElseTheFallback) {
+  Prefs& fallback = prefs();
+  EXPECT_TRUE(fallback.path().empty()) << "the fallback keeps nothing on disk";
+  Prefs own = Prefs::inMemory();
+  EXPECT_EQ(usePrefs(&own), nullptr);
+  EXPECT_EQ(&prefs(), &own);
   prefs().setInt("COIN", 12);
-  EXPECT_EQ(expected->getInt("COIN"), 12);
-  setPrefs(nullptr);
-  EXPECT_FALSE(prefs().hasKey("COIN"));  // a fresh in-memory store
+  EXPECT_EQ(own.getInt("COIN"), 12);
+  EXPECT_EQ(usePrefs(nullptr), &own);
+  EXPECT_EQ(&prefs(), &fallback);
+  EXPECT_FALSE(prefs().hasKey("COIN"));
 }
 
 void writeSqlite(const fs::path& path, const char* sql) {

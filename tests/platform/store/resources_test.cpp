@@ -135,5 +135,15 @@ TEST(Resources, DefaultRootIsTheSourceAssetsFolder) {
   EXPECT_EQ(resources().root(), testing::sourceDir() / "assets");
 }
 
+TEST(Resources, TheInstalledOnesServeUntilTakenAway) {
+  testing::TempDir dir;
+  Resources own(dir.path());
+  Resources& processOwn = resources();
+  EXPECT_EQ(useResources(&own), nullptr);
+  EXPECT_EQ(resources().root(), dir.path());
+  EXPECT_EQ(useResources(nullptr), &own);
+  EXPECT_EQ(&resources(), &processOwn);
+}
+
 }  // namespace
 }  // namespace mb::store

@@ -1,5 +1,6 @@
 #include "platform/os/desktop/desktop_backend.h"
 
+#include "platform/os/desktop/desktop_notifications.h"
 #include "platform/os/desktop/launch.h"
 #include "platform/os/desktop/xdg_dirs.h"
 #include "platform/os/handoffs.h"
@@ -22,7 +23,9 @@ Handoff handoffOf(const std::string& url) {
 
 class DesktopBackend final : public Backend {
  public:
-  std::string_view name() const override { return "desktop"; }
+  DesktopBackend(NotificationScheduler* reminders, std::string_view name) : reminders_(reminders), name_(name) {}
+
+  std::string_view name() const override { return name_; }
 
   std::filesystem::path downloadDirectory() override {
     return g_downloadDirectory.empty() ? xdgDownloadDirectory() : g_downloadDirectory;
@@ -41,11 +44,25 @@ class DesktopBackend final : public Backend {
         {HandoffKind::Share, request.file});
     if (done) done(started ? ShareResult{"Unknown", "xdg-email"} : ShareResult{"NotShared", ""});
   }
+
+  // Made on first use: nothing touches the timers of a run that never schedules.
+  NotificationScheduler* notifications() override {
+    if (reminders_) return reminders_;
+    if (!own_) own_ = std::make_unique<DesktopNotifications>();
+    return own_.get();
+  }
+
+ private:
+  NotificationScheduler* reminders_;
+  std::unique_ptr<DesktopNotifications> own_;
+  std::string name_;
 };
 
 }  // namespace
 
-std::unique_ptr<Backend> makeDesktopBackend() { return std::make_unique<DesktopBackend>(); }
+std::unique_ptr<Backend> makeDesktopBackend(NotificationScheduler* reminders, std::string_view name) {
+  return std::make_unique<DesktopBackend>(reminders, name);
+}
 
 void setLauncher(Launcher launcher) { g_launcher = std::move(launcher); }
 const Launcher& currentLauncher() { return g_launcher; }

@@ -1,5 +1,6 @@
 #include "platform/os/phone/phone_backend.h"
 
+#include "platform/os/phone/phone_notifications.h"
 #include "platform/store/files.h"
 #include "platform/store/log.h"
 
@@ -11,7 +12,7 @@ constexpr std::string_view kDirectoryDownloads = "Download";  // Environment.DIR
 
 class PhoneBackend final : public Backend {
  public:
-  explicit PhoneBackend(PhoneBridge& bridge) : bridge_(bridge) {}
+  explicit PhoneBackend(PhoneBridge& bridge) : bridge_(bridge), notifications_(bridge) {}
 
   std::string_view name() const override { return "phone"; }
 
@@ -40,10 +41,12 @@ class PhoneBackend final : public Backend {
     bridge_.requestPermissions(permissions, std::move(done));
   }
 
+  NotificationScheduler* notifications() override { return &notifications_; }
   PhoneBridge* bridge() override { return &bridge_; }
 
  private:
   PhoneBridge& bridge_;
+  PhoneNotifications notifications_;
 };
 
 }  // namespace

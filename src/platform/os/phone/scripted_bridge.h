@@ -2,7 +2,7 @@
 //
 //   os::ScriptedPhoneBridge phone;
 //   phone.acceptActivity = [](const os::Intent& i) { return i.package == "com.sec.android.app.myfiles"; };
-//   os::setPhone(&phone);
+//   std::unique_ptr<os::Backend> onPhone = os::makePhoneBackend(phone);  // installed with core's service scope
 #pragma once
 
 #include <functional>
