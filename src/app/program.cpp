@@ -152,14 +152,18 @@ struct Loop {
 automation::ScriptHooks scriptHooks(Loop& loop) {
   automation::ScriptHooks h;
   h.frame = [&loop] { loop.frame(); };
+  h.frameStep = [&loop](double seconds) { loop.step = seconds; };
   h.tap = [&loop](engine::SceneObject& o, std::string& error) {
     if (loop.input.tap(o)) return true;
     error = "could not be tapped (covered or off screen)";
     return false;
   };
-  h.tapAt = [&loop](float x, float y) {
-    loop.input.pointerDown(x, y);
-    loop.input.pointerUp(x, y);
+  h.pointer = [&loop](automation::PointerPhase phase, float x, float y) {
+    switch (phase) {
+      case automation::PointerPhase::Down: return loop.input.pointerDown(x, y);
+      case automation::PointerPhase::Move: return loop.input.pointerMove(x, y);
+      case automation::PointerPhase::Up: return loop.input.pointerUp(x, y);
+    }
   };
   h.press = [&loop](engine::SceneObject& o, std::string& error) {
     const std::optional<Vec2> at = loop.input.screenCenter(o);

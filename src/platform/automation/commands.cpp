@@ -9,12 +9,14 @@ namespace {
 
 constexpr Command kCommands[] = {
     {"frames", drive::frames},
+    {"frame-step", drive::frameStep},
     {"wait", drive::wait},
     {"wait-until", drive::waitUntil},
     {"tap", drive::tap},
     {"tap-at", drive::tapAt},
     {"press", drive::press},
     {"drag", drive::drag},
+    {"drag-at", drive::dragAt},
     {"key", drive::key},
     {"type", drive::type},
     {"clock", drive::clock},

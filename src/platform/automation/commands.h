@@ -37,10 +37,12 @@ bool unavailable(const char* what, std::string& error);
 // Handler groups, by file.
 namespace drive {  // commands_drive.cpp: frames, time, input, network, the window, the store, screenshots
 bool frames(ScriptContext&, const std::string&, std::string&);
+bool frameStep(ScriptContext&, const std::string&, std::string&);
 bool wait(ScriptContext&, const std::string&, std::string&);
 bool waitUntil(ScriptContext&, const std::string&, std::string&);
 bool tap(ScriptContext&, const std::string&, std::string&);
 bool tapAt(ScriptContext&, const std::string&, std::string&);
+bool dragAt(ScriptContext&, const std::string&, std::string&);
 bool press(ScriptContext&, const std::string&, std::string&);
 bool redraw(ScriptContext&, const std::string&, std::string&);
 bool timed(ScriptContext&, const std::string&, std::string&);

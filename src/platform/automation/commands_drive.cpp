@@ -9,6 +9,19 @@ namespace mb::automation::drive {
 
 namespace {
 
+constexpr int kDragFrames = 8;  // drag-at without a frame count
+
+// Numbers from words; none when one is not a number.
+std::optional<std::vector<float>> numbers(const std::vector<std::string>& w) {
+  std::vector<float> values;
+  for (auto& word : w) {
+    auto v = number(word);
+    if (!v) return std::nullopt;
+    values.push_back(static_cast<float>(*v));
+  }
+  return values;
+}
+
 // Runs frames until `done` holds or `seconds` of unscaled time have passed; true when it held.
 template <class Done>
 bool runFramesUntil(ScriptContext& ctx, double seconds, Done done) {
@@ -50,6 +63,15 @@ bool frames(ScriptContext& ctx, const std::string& args, std::string& error) {
   return true;
 }
 
+// As --frame-step: a script runs its long waits in long frames and what follows in short ones.
+bool frameStep(ScriptContext& ctx, const std::string& args, std::string& error) {
+  auto s = number(args);
+  if (!s || !(*s > 0 && *s <= 1)) return error = "expects seconds, more than 0 and at most 1", false;
+  if (!ctx.hooks.frameStep) return unavailable("frame-step", error);
+  ctx.hooks.frameStep(*s);
+  return true;
+}
+
 bool wait(ScriptContext& ctx, const std::string& args, std::string& error) {
   auto s = number(args);
   if (!s || *s < 0) return error = "expects seconds", false;
@@ -87,12 +109,34 @@ bool press(ScriptContext& ctx, const std::string& args, std::string& error) {
 // Whatever is there takes the press, or nothing does: a soak taps blindly.
 bool tapAt(ScriptContext& ctx, const std::string& args, std::string& error) {
   std::string tail;
-  auto w = words(args, 2, tail);
-  auto x = w.size() == 2 && tail.empty() ? number(w[0]) : std::nullopt;
-  auto y = w.size() == 2 && tail.empty() ? number(w[1]) : std::nullopt;
-  if (!x || !y) return error = "expects X and Y, in screen pixels", false;
-  if (!ctx.hooks.tapAt) return unavailable("tap-at", error);
-  ctx.hooks.tapAt(static_cast<float>(*x), static_cast<float>(*y));
+  auto w = words(args, 3, tail);
+  auto p = w.size() == 2 ? numbers(w) : std::nullopt;
+  if (!p) return error = "expects X and Y, in screen pixels", false;
+  if (!ctx.hooks.pointer) return unavailable("tap-at", error);
+  ctx.hooks.pointer(PointerPhase::Down, (*p)[0], (*p)[1]);
+  ctx.hooks.pointer(PointerPhase::Up, (*p)[0], (*p)[1]);
+  return true;
+}
+
+// Press, one move a frame along the line, release: a hand's drag, so what measures speed (a scroll
+// view's fling) sees one. Like tap-at, it acts on whatever is under the points, or nothing.
+bool dragAt(ScriptContext& ctx, const std::string& args, std::string& error) {
+  std::string tail;
+  auto w = words(args, 6, tail);
+  const bool counted = w.size() == 5 && isInteger(w[4]) && *number(w[4]) >= 1;
+  if (w.size() == 5 && !counted) w.clear();
+  auto p = w.size() >= 4 ? numbers({w.begin(), w.begin() + 4}) : std::nullopt;
+  if (!p || w.size() > 5) return error = "expects X1 Y1 X2 Y2 in screen pixels and frames (1 or more)", false;
+  if (!ctx.hooks.pointer || !ctx.hooks.frame) return unavailable("drag-at", error);
+  const float x1 = (*p)[0], y1 = (*p)[1], x2 = (*p)[2], y2 = (*p)[3];
+  const int n = counted ? static_cast<int>(*number(w[4])) : kDragFrames;
+  ctx.hooks.pointer(PointerPhase::Down, x1, y1);
+  for (int i = 1; i <= n && !ctx.engine.quitRequested(); ++i) {
+    ctx.hooks.frame();
+    const float t = static_cast<float>(i) / static_cast<float>(n);
+    ctx.hooks.pointer(PointerPhase::Move, x1 + (x2 - x1) * t, y1 + (y2 - y1) * t);
+  }
+  ctx.hooks.pointer(PointerPhase::Up, x2, y2);
   return true;
 }
 

@@ -14,12 +14,16 @@
 
 namespace mb::automation {
 
+enum class PointerPhase { Down, Move, Up };
+
 // What the interpreter needs from the rest of the program. Hooks left empty make their commands fail
 // with "not available".
 struct ScriptHooks {
   std::function<void()> frame;  // runs one frame of the program's loop
+  std::function<void(double seconds)> frameStep;  // the virtual clock's frame from now on (headless runs)
   std::function<bool(engine::SceneObject&, std::string& error)> tap;
-  std::function<void(float x, float y)> tapAt;  // press and release at a point of the screen, in pixels
+  // The pointer pressed, moved or released at a point of the screen, in pixels: what a mouse does.
+  std::function<void(PointerPhase, float x, float y)> pointer;
   // Queues a press and release on the object's centre as window events, for the next frame to read.
   std::function<bool(engine::SceneObject&, std::string& error)> press;
   std::function<bool(engine::SceneObject&, float dx, float dy, std::string& error)> drag;

@@ -29,7 +29,12 @@ struct ScriptTest : ::testing::Test {
       taps.push_back(o.path());
       return true;
     };
-    h.tapAt = [this](float x, float y) { taps.push_back(std::to_string(int(x)) + "," + std::to_string(int(y))); };
+    // Pointer events as "down 10,20 @3": the phase, the point and the frame it came before.
+    h.pointer = [this](automation::PointerPhase phase, float x, float y) {
+      const char* name[] = {"down", "move", "up"};
+      taps.push_back(std::string(name[static_cast<int>(phase)]) + " " + std::to_string(int(x)) + "," +
+                     std::to_string(int(y)) + " @" + std::to_string(engine.time().frameCount));
+    };
     // A fake tile world: objects named Tile* are tiles; the one named PlayingTile plays, with its ring
     // at 0.25 and the picture "air_horn".
     auto tile = [](engine::SceneObject& o) { return o.name().rfind("Tile", 0) == 0 || o.name() == "PlayingTile"; };
@@ -191,11 +196,46 @@ TEST_F(ScriptTest, ReadOutsPrintTheirValue) {
 
 TEST_F(ScriptTest, TapAtPressesAPointWhateverIsThere) {
   EXPECT_TRUE(run("tap-at 10 20\ntap-at 539.5 0\n").ok);
-  EXPECT_EQ(taps, (std::vector<std::string>{"10,20", "539,0"}));
+  EXPECT_EQ(taps, (std::vector<std::string>{"down 10,20 @0", "up 10,20 @0", "down 539,0 @0", "up 539,0 @0"}));
   for (const char* bad : {"tap-at\n", "tap-at 10\n", "tap-at x 4\n", "tap-at 1 2 3\n"}) {
     auto result = run(bad);
     EXPECT_FALSE(result.ok) << bad;
     EXPECT_NE(result.error.find("expects X and Y"), std::string::npos) << result.error;
+  }
+}
+
+TEST_F(ScriptTest, FrameStepSetsTheFrameLengthFromThenOn) {
+  std::vector<double> steps;
+  automation::ScriptHooks h = hooks();
+  h.frameStep = [&steps](double seconds) { steps.push_back(seconds); };
+  automation::ScriptRunner stepped(engine, h, out);
+  std::istringstream in("frame-step 0.1\nframe-step 1\n");
+  ASSERT_TRUE(stepped.run(in).ok);
+  EXPECT_EQ(steps, (std::vector<double>{0.1, 1.0}));
+  for (const char* bad : {"frame-step\n", "frame-step 0\n", "frame-step -1\n", "frame-step 1.5\n", "frame-step x\n"}) {
+    std::istringstream line(bad);
+    auto result = stepped.run(line);
+    EXPECT_FALSE(result.ok) << bad;
+    EXPECT_NE(result.error.find("expects seconds"), std::string::npos) << result.error;
+  }
+  EXPECT_EQ(steps.size(), 2u);
+  EXPECT_NE(run("frame-step 0.5\n").error.find("not available"), std::string::npos);
+}
+
+TEST_F(ScriptTest, DragAtMovesThePointerOneStepAFrameThenReleases) {
+  auto r = run("drag-at 100 200 400 -100 3\n");
+  ASSERT_TRUE(r.ok) << r.error;
+  EXPECT_EQ(taps, (std::vector<std::string>{"down 100,200 @0", "move 200,100 @1", "move 300,0 @2",
+                                            "move 400,-100 @3", "up 400,-100 @3"}));
+  taps.clear();
+  ASSERT_TRUE(run("drag-at 0 0 80 0\n").ok);
+  EXPECT_EQ(taps.size(), 10u) << "eight frames of moves without a count";
+  EXPECT_EQ(taps.back(), "up 80,0 @11");
+  for (const char* bad : {"drag-at\n", "drag-at 1 2 3\n", "drag-at 1 2 3 x\n", "drag-at 1 2 3 4 0\n",
+                          "drag-at 1 2 3 4 2.5\n", "drag-at 1 2 3 4 5 6\n"}) {
+    auto result = run(bad);
+    EXPECT_FALSE(result.ok) << bad;
+    EXPECT_NE(result.error.find("expects X1 Y1 X2 Y2"), std::string::npos) << result.error;
   }
 }
 
