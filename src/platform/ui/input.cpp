@@ -139,28 +139,27 @@ void Input::wheel(float x, float y, float dx, float dy) {
   }
 }
 
-bool Input::key(std::string_view name) {
+bool Input::offerTopmostFirst(const std::function<bool(Widget&)>& takes) {
   interaction.frame = engine_.time().frameCount + 1;
   auto canvases = Canvas::all(engine_);
   for (auto it = canvases.rbegin(); it != canvases.rend(); ++it) {
     auto widgets = (*it)->widgetsTopmostFirst();
+    // Refs: a handler may destroy widgets further down the list.
     std::vector<engine::Ref<Widget>> refs(widgets.begin(), widgets.end());
     for (auto& ref : refs)
-      if (auto* w = ref.get(); w && w->dispatchKey(name)) return true;
+      if (auto* w = ref.get(); w && takes(*w)) return true;
   }
+  return false;
+}
+
+bool Input::key(std::string_view name) {
+  if (offerTopmostFirst([name](Widget& w) { return w.dispatchKey(name); })) return true;
   unhandledKey_(std::string(name));
   return false;
 }
 
 void Input::text(std::string_view utf8) {
-  interaction.frame = engine_.time().frameCount + 1;
-  auto canvases = Canvas::all(engine_);
-  for (auto it = canvases.rbegin(); it != canvases.rend(); ++it) {
-    auto widgets = (*it)->widgetsTopmostFirst();
-    std::vector<engine::Ref<Widget>> refs(widgets.begin(), widgets.end());
-    for (auto& ref : refs)
-      if (auto* w = ref.get(); w && w->dispatchText(utf8)) return;
-  }
+  offerTopmostFirst([utf8](Widget& w) { return w.dispatchText(utf8); });
 }
 
 void Input::setHintModifier(bool held) { hintModifierHeld = held; }

@@ -10,6 +10,7 @@
 // pointer is still over a pressed widget, that widget is clicked.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -83,6 +84,8 @@ class Input {
     Widget* drag = nullptr;        // nearest drag handler of the topmost target that has one
   };
   Hit hitTest(Vec2 screen) const;
+  // Offers an event to every widget, topmost canvas and widget first, until one takes it.
+  bool offerTopmostFirst(const std::function<bool(Widget&)>& takes);
   bool reaches(const engine::SceneObject& object, const std::vector<engine::Ref<Widget>>& handlers) const;
   PointerEvent event(Vec2 at) const;
 
