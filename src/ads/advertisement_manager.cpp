@@ -9,7 +9,6 @@
 #include "ads/interstitial_ad_manager_for_15s.h"
 #include "core/notices.h"
 #include "core/remote_values.h"
-#include "platform/net/reachability.h"
 #include "platform/sdk/sdk_services.h"
 #include "platform/store/log.h"
 #include "platform/store/settings.h"
@@ -211,11 +210,7 @@ engine::Routine AdvertisementManager::countdown() {
 // Rewarded videos.
 
 void AdvertisementManager::ShowRewardedVideo(const Callback& sucessEvent, const Callback& failEvent) {
-  if (!net::networkReachable()) {
-    core::notices().ShowNoConnection();
-    log::info("No internet");
-    return;
-  }
+  if (!core::reachableOrNotice()) return;
   if (!network().isReady(AdFormat::Rewarded)) {
     Invoke(failEvent);
     return;

@@ -21,4 +21,8 @@ class Notices {
 
 Notices& notices();
 
+// Whether the network is reachable. When it is not, shows the no-connection notice and logs
+// "No internet": what every action that needs the network does before it starts.
+bool reachableOrNotice();
+
 }  // namespace mb::core

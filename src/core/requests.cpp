@@ -2,6 +2,8 @@
 #include "core/notices.h"
 #include "core/sound_requests.h"
 #include "core/ui_sounds.h"
+#include "platform/net/reachability.h"
+#include "platform/store/log.h"
 
 namespace mb::core {
 
@@ -19,5 +21,12 @@ I& offeredOrDefault() {
 Notices& notices() { return offeredOrDefault<Notices>(); }
 UiSounds& uiSounds() { return offeredOrDefault<UiSounds>(); }
 SoundRequests& soundRequests() { return offeredOrDefault<SoundRequests>(); }
+
+bool reachableOrNotice() {
+  if (net::networkReachable()) return true;
+  notices().ShowNoConnection();
+  log::info("No internet");
+  return false;
+}
 
 }  // namespace mb::core

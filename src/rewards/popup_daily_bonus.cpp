@@ -5,7 +5,6 @@
 #include "core/notices.h"
 #include "core/pref_keys.h"
 #include "platform/engine/engine.h"
-#include "platform/net/reachability.h"
 #include "platform/store/log.h"
 #include "platform/store/prefs.h"
 #include "platform/tween/tweens.h"
@@ -101,10 +100,7 @@ void PopupDailyBonus::close() {
 }
 
 void PopupDailyBonus::ShowAdReward() {
-  if (!net::networkReachable()) {
-    core::notices().ShowNoConnection();
-    return;
-  }
+  if (!core::reachableOrNotice()) return;
   // No video for a day that can no longer be claimed.
   if (store::prefs().getInt(prefkeys::DAY(_count + 1), 0) != dailybonus::kClaimable) {
     setActive(X3Coin, false);

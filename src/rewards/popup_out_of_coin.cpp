@@ -4,7 +4,6 @@
 #include "core/coin_fly_in.h"
 #include "core/notices.h"
 #include "platform/engine/engine.h"
-#include "platform/net/reachability.h"
 #include "platform/store/log.h"
 #include "rewards/coin_credit.h"
 #include "storage/popup_banners.h"
@@ -14,10 +13,7 @@ namespace mb {
 void PopupOutOfCoin::onEnable() { log::info("PopupOutOfCoin opened"); }
 
 void PopupOutOfCoin::OnWatchAdsBtnClick() {
-  if (!net::networkReachable()) {
-    core::notices().ShowNoConnection();
-    return;
-  }
+  if (!core::reachableOrNotice()) return;
   engine::Ref<PopupOutOfCoin> self(this);
   AdvertisementManager::Instance().ShowRewardedVideo(
       [self] {

@@ -5,7 +5,6 @@
 #include "core/notices.h"
 #include "core/ui_sounds.h"
 #include "localization/custom_localization.h"
-#include "platform/net/reachability.h"
 #include "platform/store/json.h"
 #include "platform/store/log.h"
 #include "platform/store/prefs.h"
@@ -54,10 +53,7 @@ void MemeGridGen::updatePopupReward() {
 }
 
 void MemeGridGen::ShowAdReward(int page) {
-  if (!net::networkReachable()) {
-    core::notices().ShowNoConnection();
-    return;
-  }
+  if (!core::reachableOrNotice()) return;
   engine::Ref<MemeGridGen> self(this);
   AdvertisementManager::Instance().ShowRewardedVideo(
       [self, page] {

@@ -5,7 +5,6 @@
 #include "core/notices.h"
 #include "core/player_data.h"
 #include "core/ui_sounds.h"
-#include "platform/net/reachability.h"
 #include "platform/ui/image.h"
 #include "platform/ui/label.h"
 #include "soundboard/meme_grid_gen.h"
@@ -92,10 +91,7 @@ void SwipeController::GeneratePageNumber() {
 
 void SwipeController::OnPageNumberClick(int page) {
   core::uiSounds().PlayClickSound();
-  if (page > kPagesWithoutConnection && !net::networkReachable()) {
-    core::notices().ShowNoConnection();
-    return;
-  }
+  if (page > kPagesWithoutConnection && !core::reachableOrNotice()) return;
   GoToPage(page);
 }
 

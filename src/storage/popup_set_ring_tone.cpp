@@ -3,9 +3,7 @@
 #include "ads/advertisement_manager.h"
 #include "core/notices.h"
 #include "localization/localization_text.h"
-#include "platform/net/reachability.h"
 #include "platform/os/os.h"
-#include "platform/store/log.h"
 #include "storage/popup_banners.h"
 #include "storage/popup_toast.h"
 #include "storage/save_sound_optimize.h"
@@ -49,11 +47,7 @@ void PopupSetRingTone::waitForPath(bool waiting) {
 
 void PopupSetRingTone::setAfterVideo(bool isRingtone, bool isNotification, bool isAlarm) {
   if (_filepath.empty()) return;
-  if (!net::networkReachable()) {
-    core::notices().ShowNoConnection();
-    log::info("No internet");
-    return;
-  }
+  if (!core::reachableOrNotice()) return;
   // The video is the price of the set: without the permission it would buy nothing.
   if (!SaveSoundOptimize::CanWriteSystemSettings()) {
     SaveSoundOptimize::RequestWriteSettingsPermission();

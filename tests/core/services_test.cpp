@@ -1,11 +1,15 @@
 // The service installer and the cross-subsystem interfaces' fallbacks.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "core/notices.h"
 #include "core/services.h"
 #include "core/sound_requests.h"
+#include "platform/net/reachability.h"
+#include "platform/store/log.h"
 #include "platform/store/prefs.h"
 #include "platform/store/settings.h"
 
@@ -59,6 +63,31 @@ TEST(CoreRequests, TheImplementationOnOfferAnswersAndTheDefaultsStandInWhenNoneI
   bool answered = false;
   core::soundRequests().GetFilePathByUrl("https://x/a", [&](std::string) { answered = true; });
   EXPECT_FALSE(answered) << "no player: a sound request does nothing";
+}
+
+struct CountingNotices : core::Notices {
+  int noConnection = 0;
+  void ShowNoConnection() override { ++noConnection; }
+};
+
+TEST(CoreRequests, AnActionNeedingTheNetworkGetsTheNoticeAndTheLogLineOnlyWhenOffline) {
+  CountingNotices hub;
+  core::Provided<core::Notices>::offer(&hub);
+  auto loggedSince = [](std::size_t from) {
+    auto lines = log::linesSince(from);
+    return std::count(lines.begin(), lines.end(), "[info] No internet");
+  };
+  std::size_t from = log::lineCount();
+  net::setReachabilityOverride(true);
+  EXPECT_TRUE(core::reachableOrNotice());
+  EXPECT_EQ(hub.noConnection, 0);
+  EXPECT_EQ(loggedSince(from), 0);
+  net::setReachabilityOverride(false);
+  EXPECT_FALSE(core::reachableOrNotice());
+  EXPECT_EQ(hub.noConnection, 1);
+  EXPECT_EQ(loggedSince(from), 1);
+  net::setReachabilityOverride(std::nullopt);
+  core::Provided<core::Notices>::withdraw(&hub);
 }
 
 }  // namespace
