@@ -1,4 +1,5 @@
 // The WAV encoder: the whole file is built in one buffer, header last, so Save writes it with one call.
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -29,16 +30,33 @@ void appendLittleEndian(std::vector<uint8_t>& buffer, size_t& offset, T value) {
 // is s moved one step toward zero (and -32768 becomes -32767).
 int16_t rescaled(int16_t s) { return int16_t(s > 0 ? s - 1 : s < 0 ? s + 1 : 0); }
 
-// The sounding range [first, last] of `pcm` for trim: the ends whose samples rescale to 0 go.
-void soundingRange(const int16_t* pcm, size_t count, size_t& first, size_t& last) {
-  auto silent = [](int16_t s) { return s >= -1 && s <= 1; };
-  size_t low = 0;
-  while (low < count && silent(pcm[low])) ++low;
-  if (low == count) return;
-  size_t high = count - 1;
-  while (silent(pcm[high])) --high;
-  first = low;
-  last = high;
+// Lays `count` samples out as 16-bit PCM after room for the header: `value(i)` is sample i (its low 16
+// bits are written); with trim, the ends where `silent(i)` holds are left out.
+template <class Value, class Silent>
+WavBuffer encodePcm(size_t count, bool trim, Value value, Silent silent) {
+  size_t first = 0, last = count == 0 ? 0 : count - 1;
+  if (trim && count > 0) {
+    size_t low = 0;
+    while (low < count && silent(low)) ++low;
+    if (low < count) {
+      size_t high = count - 1;
+      while (silent(high)) --high;
+      first = low;
+      last = high;
+    }
+  }
+  const size_t written = count == 0 ? 0 : last - first + 1;
+  WavBuffer wav;
+  wav.buffer.resize(count * 2 + SaveSoundOptimize::HeaderSize);
+  uint8_t* out = wav.buffer.data() + SaveSoundOptimize::HeaderSize;
+  for (size_t i = 0; i < written; ++i) {
+    const uint16_t sample = uint16_t(value(first + i));
+    out[2 * i] = uint8_t(sample);
+    out[2 * i + 1] = uint8_t(sample >> 8);
+  }
+  wav.length = SaveSoundOptimize::HeaderSize + 2 * written;
+  wav.writtenSamples = written;
+  return wav;
 }
 
 }  // namespace
@@ -46,22 +64,12 @@ void soundingRange(const int16_t* pcm, size_t count, size_t& first, size_t& last
 // A clip holds 16-bit samples already: they are written straight, giving the same bytes the float path
 // gives for them, without its two conversions.
 WavBuffer SaveSoundOptimize::GetWav(const audio::Clip& clip, bool trim) {
-  const size_t count = clip.samples() * size_t(clip.channels());
   const int16_t* pcm = clip.pcm();
-  size_t first = 0, last = count == 0 ? 0 : count - 1;
-  if (trim) soundingRange(pcm, count, first, last);
-  const size_t written = count == 0 ? 0 : last - first + 1;
-  WavBuffer wav;
-  wav.buffer.resize(count * 2 + HeaderSize);
-  uint8_t* out = wav.buffer.data() + HeaderSize;
-  for (size_t i = 0; i < written; ++i) {
-    const uint16_t value = uint16_t(rescaled(pcm[first + i]));
-    out[2 * i] = uint8_t(value);
-    out[2 * i + 1] = uint8_t(value >> 8);
-  }
-  wav.length = HeaderSize + 2 * written;
-  wav.writtenSamples = written;
-  WriteHeader(wav.buffer, ClipSamples{clip.channels(), clip.frequency(), clip.samples(), {}}, wav.length, written);
+  WavBuffer wav = encodePcm(
+      clip.samples() * size_t(clip.channels()), trim, [pcm](size_t i) { return rescaled(pcm[i]); },
+      [pcm](size_t i) { return pcm[i] >= -1 && pcm[i] <= 1; });
+  WriteHeader(wav.buffer, ClipSamples{clip.channels(), clip.frequency(), clip.samples(), {}}, wav.length,
+              wav.writtenSamples);
   return wav;
 }
 
@@ -72,33 +80,10 @@ WavBuffer SaveSoundOptimize::GetWav(const ClipSamples& clip, bool trim) {
 }
 
 WavBuffer SaveSoundOptimize::ConvertAndWrite(const ClipSamples& clip, bool trim) {
-  const size_t count = std::min(clip.samples * size_t(clip.channels), clip.data.size());
   const float* data = clip.data.data();
-  size_t first = 0;
-  size_t last = count == 0 ? 0 : count - 1;
-  if (trim && count > 0) {
-    size_t low = 0;
-    while (low < count && toInt32(data[low]) == 0) ++low;
-    if (low < count) {
-      size_t high = count - 1;
-      while (toInt32(data[high]) == 0) --high;
-      first = low;
-      last = high;
-    }
-  }
-  const size_t written = count == 0 ? 0 : last - first + 1;
-
-  WavBuffer wav;
-  wav.buffer.resize(count * 2 + HeaderSize);
-  uint8_t* out = wav.buffer.data() + HeaderSize;
-  for (size_t i = 0; i < written; ++i) {
-    const uint16_t value = uint16_t(toInt32(data[first + i]));
-    out[2 * i] = uint8_t(value);
-    out[2 * i + 1] = uint8_t(value >> 8);
-  }
-  wav.length = HeaderSize + 2 * written;
-  wav.writtenSamples = written;
-  return wav;
+  return encodePcm(
+      std::min(clip.samples * size_t(clip.channels), clip.data.size()), trim,
+      [data](size_t i) { return toInt32(data[i]); }, [data](size_t i) { return toInt32(data[i]) == 0; });
 }
 
 void SaveSoundOptimize::WriteHeader(std::vector<uint8_t>& buffer, const ClipSamples& clip, size_t length,
