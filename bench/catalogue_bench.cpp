@@ -26,16 +26,6 @@ std::optional<double> loadSeconds(const std::filesystem::path& data) {
   return seconds;
 }
 
-std::optional<double> meanOf(Program& program, const std::string& commands, int runs) {
-  double total = 0;
-  for (int i = 0; i < runs; ++i) {
-    const std::optional<double> ms = program.number(commands);
-    if (!ms) return std::nullopt;
-    total += *ms;
-  }
-  return total / runs;
-}
-
 // A heart added (its notice closed) and taken away again, `runs` times; the mean of both taps.
 std::optional<double> favouriteTapMs(Program& program, int runs) {
   const std::string heart = "timed tap **/GridContainer/button_1/**/FavouriteButton\n";
@@ -61,7 +51,7 @@ void BM_Catalogue20000(benchmark::State& state) {
       Program program(*data, false);
       program.ask("wait-until log " + std::string(kReady) + " " + std::to_string(kLongestLoad) + "\npref FIRSTGAME\n",
                   kLongestLoad + 30);
-      program.ask("quit\n", 10);
+      program.quit();
     }
     const std::optional<double> load = loadSeconds(*data);
     Program program(*data, true);
@@ -71,14 +61,14 @@ void BM_Catalogue20000(benchmark::State& state) {
     }
     bench::reportFigure(state, "catalogue_20000_load_s", *load, "s");
     const std::optional<double> favourite = favouriteTapMs(program, 5);
-    const std::optional<double> pageSwitch = meanOf(program, "timed tap **/Pager/NextButton\n", 10);
+    const std::optional<double> pageSwitch = program.meanOf("timed tap **/Pager/NextButton\n", 10);
     if (!favourite || !pageSwitch) {
       state.SkipWithError("the program did not answer with a time");
       return;
     }
     bench::reportFigure(state, "favourite_tap_main_thread_ms_20000", *favourite, "ms");
     bench::reportFigure(state, "page_switch_ms_20000", *pageSwitch, "ms");
-    program.ask("quit\n", 10);
+    program.quit();
   }
   bench::forgetUsers();
 }

@@ -79,22 +79,11 @@ void BM_MainScene(benchmark::State& state) {
     program.ask("wait 1\npref FIRSTGAME\n");
     state.counters["pages"] = pages;
     bench::reportFigure(state, "rss_after_all_pages_mb", program.residentMb(), "MB");
-    program.ask("quit\n", 10);
+    program.quit();
   }
   bench::forgetUsers();
 }
 BENCHMARK(BM_MainScene)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
-
-// The mean of `runs` answers to `commands`; none when one is not a number.
-std::optional<double> meanOf(Program& program, const std::string& commands, int runs) {
-  double total = 0;
-  for (int i = 0; i < runs; ++i) {
-    const std::optional<double> ms = program.number(commands);
-    if (!ms) return std::nullopt;
-    total += *ms;
-  }
-  return total / runs;
-}
 
 // Painting the main page with the software renderer (headless: the 540 x 960 offscreen screen), with its
 // text rendered afresh and with it cached, and switching pages (the tap and the frame that shows the
@@ -112,9 +101,9 @@ void BM_MainPageRender(benchmark::State& state) {
       return;
     }
     program.ask("wait 2\npref FIRSTGAME\n");
-    const std::optional<double> cold = meanOf(program, "redraw cold\n", 10);
-    const std::optional<double> warm = meanOf(program, "redraw\n", 30);
-    const std::optional<double> pageSwitch = meanOf(program, "timed tap **/Pager/NextButton\n", 10);
+    const std::optional<double> cold = program.meanOf("redraw cold\n", 10);
+    const std::optional<double> warm = program.meanOf("redraw\n", 30);
+    const std::optional<double> pageSwitch = program.meanOf("timed tap **/Pager/NextButton\n", 10);
     if (!cold || !warm || !pageSwitch) {
       state.SkipWithError("the program did not answer with a time");
       return;
@@ -122,7 +111,7 @@ void BM_MainPageRender(benchmark::State& state) {
     bench::reportFigure(state, "render_main_page_ms_cold", *cold, "ms");
     bench::reportFigure(state, "render_main_page_ms", *warm, "ms");
     bench::reportFigure(state, "page_switch_ms", *pageSwitch, "ms");
-    program.ask("quit\n", 10);
+    program.quit();
   }
   bench::forgetUsers();
 }

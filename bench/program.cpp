@@ -122,6 +122,18 @@ std::optional<double> Program::number(const std::string& commands, double timeou
   return value;
 }
 
+std::optional<double> Program::meanOf(const std::string& commands, int runs) {
+  double total = 0;
+  for (int i = 0; i < runs; ++i) {
+    const std::optional<double> ms = number(commands);
+    if (!ms) return std::nullopt;
+    total += *ms;
+  }
+  return total / runs;
+}
+
+void Program::quit() { ask("quit\n", 10); }
+
 double Program::cpuSeconds() const {
   std::ifstream stat("/proc/" + std::to_string(pid_) + "/stat");
   std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
@@ -147,7 +159,7 @@ std::optional<fs::path> returningUser(const std::string& name) {
     fs::create_directories(dir);
     Program first(dir, true);
     if (!first.running() || first.ask(std::string(kFirstStart) + "pref FIRSTGAME\n") != "1") return false;
-    first.ask("quit\n", 10);
+    first.quit();
     return true;
   }();
   if (!made) return std::nullopt;

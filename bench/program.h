@@ -35,6 +35,10 @@ class Program {
   bool waitFor(const std::string& path, double timeout = 60);
   // The number the next command prints; none when it prints something else.
   std::optional<double> number(const std::string& commands, double timeout = 60);
+  // The mean of `runs` answers to `commands`; none when one is not a number.
+  std::optional<double> meanOf(const std::string& commands, int runs);
+  // Asks the program to quit and waits a little for its answer (the destructor ends it if it hangs).
+  void quit();
 
   // User and system CPU seconds of every thread so far.
   double cpuSeconds() const;
