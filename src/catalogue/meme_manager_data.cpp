@@ -56,15 +56,7 @@ engine::Routine MemeManagerData::LoadDataRoutine() {
     AdoptBuiltIn(std::move(*builtIn));
     co_return;
   }
-  Slices slices;
-  for (MemeElement& meme : stored->elements) {
-    meme.LoadAssets();
-    if (!slices.spent()) continue;
-    co_await engine::nextFrame();
-    slices.nextFrame();
-  }
-  slices.report(stored->elements.size());
-  Install(std::move(stored->elements), stored->version);
+  startRoutine(PreloadAndInstall(std::move(*stored)));
 }
 
 engine::Routine MemeManagerData::LoadDataFromResourcesRoutine() {
@@ -72,15 +64,19 @@ engine::Routine MemeManagerData::LoadDataFromResourcesRoutine() {
   std::optional<MemeWrapper> builtIn = ReadBuiltInCopy();
   if (!builtIn) co_return;
   RecordBuiltInIfNewer(*builtIn);
+  startRoutine(PreloadAndInstall(std::move(*builtIn)));
+}
+
+engine::Routine MemeManagerData::PreloadAndInstall(MemeWrapper copy) {
   Slices slices;
-  for (MemeElement& meme : builtIn->elements) {
+  for (MemeElement& meme : copy.elements) {
     meme.LoadAssets();
     if (!slices.spent()) continue;
     co_await engine::nextFrame();
     slices.nextFrame();
   }
-  slices.report(builtIn->elements.size());
-  Install(std::move(builtIn->elements), builtIn->version);
+  slices.report(copy.elements.size());
+  Install(std::move(copy.elements), copy.version);
 }
 
 std::shared_ptr<MemeList> MemeManagerData::LoadData() {

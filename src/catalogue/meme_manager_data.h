@@ -71,6 +71,8 @@ class MemeManagerData : public SceneSingleton<MemeManagerData> {
   // A stored copy older than the built-in one: the built-in one replaces it, without preloading.
   std::shared_ptr<MemeList> AdoptBuiltIn(MemeWrapper builtIn);
   std::shared_ptr<MemeList> Install(MemeList memes, int32_t version);
+  // Preloads the copy's memes in slices (see above), then installs them.
+  engine::Routine PreloadAndInstall(MemeWrapper copy);
 
   // Version of the copy in use, written by SaveData so the user's marks survive the next start.
   std::optional<int32_t> catalogueVersion_;

@@ -58,6 +58,16 @@ void funButtons(engine::SceneObject& root) {
   actionButton(row, "SetRingtone", 95, "\u266a");
 }
 
+// The row of tile actions, and the press on the tile that plays its sound.
+void funButtonsAndPress(engine::SceneObject& root, SoundButton& sound) {
+  funButtons(root);
+  root.get<ui::Button>()->addClickListener([&sound] {
+    sound.StartSound();
+    sound.PlaySounnd();
+    sound.Vibrate();
+  });
+}
+
 }  // namespace
 
 engine::Template pictureTileTemplate() {
@@ -68,12 +78,7 @@ engine::Template pictureTileTemplate() {
             picture.setPreserveAspect(true);
             picture.setInputFilter(ui::InputFilter::Ignore);
             sound.targetEffect = &images.add<ImageEffect>();
-            funButtons(root);
-            root.get<ui::Button>()->addClickListener([&sound] {
-              sound.StartSound();
-              sound.PlaySounnd();
-              sound.Vibrate();
-            });
+            funButtonsAndPress(root, sound);
           }};
 }
 
@@ -82,12 +87,7 @@ engine::Template textTileTemplate() {
             auto& sound = tileBase(root);
             auto& caption = richLabel(root, "Caption", {280, 130}, {0, 30}, {38, kCaption, true});
             caption.setInputFilter(ui::InputFilter::Ignore);
-            funButtons(root);
-            root.get<ui::Button>()->addClickListener([&sound] {
-              sound.StartSound();
-              sound.PlaySounnd();
-              sound.Vibrate();
-            });
+            funButtonsAndPress(root, sound);
           }};
 }
 
