@@ -108,6 +108,7 @@ void MemeGridGen::GenarateGrid() {
   showTabs();
   const int count = static_cast<int>(view.size());
   maxPage = static_cast<int>(std::ceil(static_cast<float>(count) / static_cast<float>(memePerPage)));
+  if (SearchNoMatch) SearchNoMatch->setActive(view.empty() && !searchQuery.empty());
   if (view.empty()) {
     if (showMemeFav && searchQuery.empty()) ShowEmptyFav(true);
     if (showRecent || !searchQuery.empty()) HideEmptyFav();

@@ -64,6 +64,7 @@ class MemeGridGen : public UniqueComponent<MemeGridGen, OnDuplicate::DestroyComp
   engine::SceneObject* ShowUIEmpty = nullptr;
   engine::Template dontTouchTileTemplate;
   engine::SceneObject* ContainerFavEmpty = nullptr;
+  engine::SceneObject* SearchNoMatch = nullptr;  // the note shown while a search finds nothing
   // What Random plays when its meme has no tile on the page: a short note with the caption.
   engine::SceneObject* randomNote = nullptr;
   ui::Label* randomNoteText = nullptr;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "catalogue/recently_played.h"
+#include "localization/localization_text.h"
 #include "menus/hub_world.h"
 #include "platform/store/prefs.h"
 #include "playback/sound_button.h"
@@ -196,6 +197,30 @@ TEST_F(QuickKeysHub, SearchFiltersAsTheUserTypesAndEscapeReturnsToTheViewBefore)
   EXPECT_EQ(world.grid().curPage, 2) << "clearing the field returns to the view before";
   EXPECT_EQ(world.tiles().size(), 14u);
   EXPECT_TRUE(world.active("**/Header/SearchBar"));
+}
+
+TEST_F(QuickKeysHub, ASearchThatFindsNothingSaysSoUntilItFindsSomethingOrEnds) {
+  const char* note = "**/GridArea/SearchNoMatch";
+  EXPECT_FALSE(world.active(note));
+  press("/");
+  world.input.text("hornz");
+  world.settle();
+  ASSERT_EQ(world.tiles().size(), 0u);
+  ASSERT_TRUE(world.active(note));
+  auto* text = world.engine.find(note)->get<LocalizationText>();
+  ASSERT_NE(text, nullptr);
+  EXPECT_EQ(text->key, "search_no_match");
+  EXPECT_FALSE(world.active("**/ShowUIEmpty")) << "not the empty-favourites panel";
+  press("Backspace");
+  EXPECT_FALSE(world.active(note)) << "\"horn\" finds the air horn";
+  EXPECT_EQ(world.tiles().size(), 1u);
+  world.input.text("q");
+  world.settle();
+  EXPECT_TRUE(world.active(note));
+  press("Escape");
+  EXPECT_FALSE(world.active("**/Header/SearchBar"));
+  EXPECT_FALSE(world.active(note));
+  EXPECT_EQ(world.tiles().size(), 14u);
 }
 
 }  // namespace

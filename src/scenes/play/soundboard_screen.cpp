@@ -185,6 +185,15 @@ void buildEmptyFavourites(engine::SceneObject& area, MemeGridGen& grid) {
   o.setActive(false);
 }
 
+void buildSearchNoMatch(engine::SceneObject& area, MemeGridGen& grid) {
+  auto& note = scenes::label(area, "SearchNoMatch", {960, 200}, {0, kGridArea.y / 2 - 200},
+                             {theme::bodySize, theme::softText});
+  note.setInputFilter(ui::InputFilter::Ignore);
+  scenes::localized(note).setKey("search_no_match");
+  grid.SearchNoMatch = &note.object();
+  note.object().setActive(false);
+}
+
 void buildPager(engine::SceneObject& canvas, MemeGridGen& grid, SwipeController& pager) {
   auto& row = scenes::node(canvas, "Pager", {1044, 120}, {0, -640});
   auto arrow = [&row](const char* name, float x, const char* glyph) -> ui::Button& {
@@ -282,6 +291,7 @@ MemeGridGen& buildSoundboardScreen(engine::SceneObject& canvas) {
   auto& area = buildGridArea(root, grid);
   buildLockedOverlay(area, grid);
   buildEmptyFavourites(area, grid);
+  buildSearchNoMatch(area, grid);
   buildPager(root, grid, pager);
   buildControls(root, grid);
   return grid;
