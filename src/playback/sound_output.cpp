@@ -35,8 +35,9 @@ double deployedLoudnessTarget() {
 
 }  // namespace
 
-SoundOutput::SoundOutput(audio::System& audio, std::unique_ptr<audio::VirtualMic> mic)
-    : audio_(audio), mic_(std::move(mic)), feed_(audio.rate()) {
+SoundOutput::SoundOutput(audio::System& audio, std::unique_ptr<audio::VirtualMic> mic,
+                         std::function<Clock::time_point()> now)
+    : audio_(audio), mic_(std::move(mic)), now_(std::move(now)), feed_(audio.rate()) {
   auto& prefs = store::prefs();
   volume_ = position(prefs.getFloat(kVolumeKey, 1.0f));
   interfaceVolume_ = position(prefs.getFloat(kInterfaceVolumeKey, 1.0f));
@@ -91,12 +92,20 @@ void SoundOutput::setLoudnessTarget(double lufs) {
   audio_.setEvenLoudness(evenLoudness_, loudnessTarget_);
 }
 
-audio::Availability SoundOutput::microphoneAvailability() { return mic_->availability(); }
+audio::Availability SoundOutput::microphoneAvailability() {
+  const Clock::time_point now = now_();
+  if (!micAnswer_ || (!micAnswer_->available && now - micAskedAt_ >= kMicRecheck)) {
+    micAnswer_ = mic_->availability();
+    micAskedAt_ = now;
+  }
+  return *micAnswer_;
+}
 
 bool SoundOutput::enableMicrophone() {
   std::string error;
   if (!mic_->enable(feed_, error)) {
     log::warning("virtual microphone: " + error);
+    micAnswer_.reset();  // the server may have gone: ask again
     return false;
   }
   audio_.attachMicFeed(&feed_);
@@ -125,7 +134,7 @@ bool SoundOutput::passThroughChosen() const { return store::prefs().getInt(kPass
 
 bool SoundOutput::setPassThrough(bool on) {
   if (!mic_->enabled()) {
-    if (on && !mic_->availability().available) return false;
+    if (on && !microphoneAvailability().available) return false;
     store::prefs().setInt(kPassThroughKey, on ? 1 : 0);
     return true;
   }

@@ -9,10 +9,16 @@
 // missing: the default device).
 //
 // At start, devices a crashed run left on the sound server are removed, then the switches are applied.
+// Asking the sound server whether it can take a microphone runs a tool, so the answer is kept: a yes
+// until making the microphone fails, a no for kMicRecheck (a server started later is seen on the next
+// ask after that).
 // Main thread only; it must die before the audio system.
 #pragma once
 
+#include <chrono>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,7 +29,12 @@ namespace mb {
 
 class SoundOutput {
  public:
-  SoundOutput(audio::System& audio, std::unique_ptr<audio::VirtualMic> mic);
+  using Clock = std::chrono::steady_clock;
+  static constexpr Clock::duration kMicRecheck = std::chrono::seconds(5);
+
+  // `now` is the clock the kept microphone answer ages by.
+  SoundOutput(audio::System& audio, std::unique_ptr<audio::VirtualMic> mic,
+              std::function<Clock::time_point()> now = Clock::now);
   ~SoundOutput();
   SoundOutput(const SoundOutput&) = delete;
   SoundOutput& operator=(const SoundOutput&) = delete;
@@ -44,7 +55,7 @@ class SoundOutput {
   // Clamped to -40..0 LUFS.
   void setLoudnessTarget(double lufs);
 
-  // Whether the sound server can take a virtual microphone, and why not.
+  // Whether the sound server can take a virtual microphone, and why not (the kept answer, see above).
   audio::Availability microphoneAvailability();
   bool playIntoMicrophone() const { return mic_->enabled(); }
   // False (logged, the choice kept off) when the microphone cannot be made.
@@ -61,6 +72,9 @@ class SoundOutput {
 
   audio::System& audio_;
   std::unique_ptr<audio::VirtualMic> mic_;
+  std::function<Clock::time_point()> now_;
+  std::optional<audio::Availability> micAnswer_;
+  Clock::time_point micAskedAt_;
   audio::MicFeed feed_;
   float volume_ = 1.0f;
   float interfaceVolume_ = 1.0f;

@@ -16,12 +16,14 @@ struct ScriptedServer {
   int removed = -1;
   bool enabled = false;
   bool passThrough = false;
+  int asked = 0;  // availability questions
 };
 
 class ScriptedMic final : public audio::VirtualMic {
  public:
   explicit ScriptedMic(ScriptedServer& server) : s_(server) {}
   audio::Availability availability() override {
+    ++s_.asked;
     return s_.available ? audio::Availability{true, {}} : audio::Availability{false, "no sound server", audio::MicProblem::NoSoundServer};
   }
   int removeLeftovers() override { return s_.removed = std::exchange(s_.leftovers, 0); }

@@ -84,6 +84,31 @@ TEST_F(SoundOutputTest, WithoutASoundServerTheSwitchStaysOffAndSaysWhy) {
   EXPECT_FALSE(output->setPassThrough(true));
 }
 
+TEST_F(SoundOutputTest, TheMicrophoneAnswerIsKeptAndANoIsAskedAgainAfterAWhile) {
+  SoundOutput::Clock::time_point now{};
+  auto clock = [&now] { return now; };
+  server_.available = false;
+  SoundOutput output(audio_, std::make_unique<ScriptedMic>(server_), clock);
+  const int before = server_.asked;
+  for (int open = 0; open < 3; ++open) EXPECT_FALSE(output.microphoneAvailability().available);
+  EXPECT_EQ(server_.asked, before + 1) << "three opens of the settings, one question";
+
+  server_.available = true;  // the sound server starts later
+  now += SoundOutput::kMicRecheck - std::chrono::milliseconds(1);
+  EXPECT_FALSE(output.microphoneAvailability().available);
+  now += std::chrono::milliseconds(1);
+  EXPECT_TRUE(output.microphoneAvailability().available);
+  EXPECT_EQ(server_.asked, before + 2);
+  now += std::chrono::hours(1);
+  EXPECT_TRUE(output.microphoneAvailability().available);
+  EXPECT_EQ(server_.asked, before + 2) << "a yes is kept";
+
+  server_.available = false;  // the server went away: making the microphone fails, and the next ask asks
+  EXPECT_FALSE(output.setPlayIntoMicrophone(true));
+  EXPECT_FALSE(output.microphoneAvailability().available);
+  EXPECT_EQ(server_.asked, before + 3);
+}
+
 TEST_F(SoundOutputTest, LoudnessTargetIsKeptAndHeldBetweenQuietestAndLoudest) {
   auto output = make();
   EXPECT_EQ(output->loudnessTarget(), -16.0);
