@@ -50,6 +50,7 @@ class DesktopReminders : public ::testing::Test {
       launched_.push_back(argv);
       return {};
     };
+    c.now = [this] { return now_; };
     return c;
   }
   std::vector<std::string> unitFiles() {
@@ -74,6 +75,7 @@ class DesktopReminders : public ::testing::Test {
   bool userSystemd_ = true;
   bool serviceUp_ = true;
   PostOutcome outcome_ = PostOutcome::Closed;
+  LocalDateTime now_ = at("2026-12-23T22:00:00");
 };
 
 TEST_F(DesktopReminders, SchedulingWritesTheScheduleAndStartsATimerEach) {
@@ -94,6 +96,31 @@ TEST_F(DesktopReminders, SchedulingWritesTheScheduleAndStartsATimerEach) {
                                       Argv{"systemctl", "--user", "start", "memeboard-reminder-1.timer"},
                                       Argv{"systemctl", "--user", "daemon-reload"},
                                       Argv{"systemctl", "--user", "start", "memeboard-reminder-2.timer"}));
+}
+
+TEST_F(DesktopReminders, AReminderDueAsItIsScheduledRunsAtOnceBesideItsTimer) {
+  struct Case {
+    const char* now;
+    Notification notification;
+    bool runsNow;
+  } cases[] = {
+      {"2026-12-23T09:00:00", daily("2026-12-23T09:00:00"), true},  // a quit at the very hour
+      {"2026-12-23T08:59:59", daily("2026-12-23T09:00:00"), false},
+      {"2026-12-23T09:00:00", once("2026-12-23T09:00:00"), true},
+      {"2026-12-23T09:00:00", daily("2026-12-24T09:00:00"), false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.now);
+    now_ = at(c.now);
+    systemctl_.clear();
+    DesktopNotifications scheduler(config());
+    const std::string unit = "memeboard-reminder-" + std::to_string(scheduler.send(c.notification, "channel_id"));
+    Argv timer{"systemctl", "--user", "start", unit + ".timer"}, service{"systemctl", "--user", "start", unit + ".service"};
+    if (c.runsNow)
+      EXPECT_THAT(systemctl_, ElementsAre(Argv{"systemctl", "--user", "daemon-reload"}, timer, service));
+    else
+      EXPECT_THAT(systemctl_, ElementsAre(Argv{"systemctl", "--user", "daemon-reload"}, timer));
+  }
 }
 
 TEST_F(DesktopReminders, WithoutUserSystemdSaysSoOnceAndKeepsTheSchedule) {

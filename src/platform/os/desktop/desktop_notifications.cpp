@@ -68,6 +68,7 @@ DesktopNotificationConfig DesktopNotificationConfig::resolved() const {
   if (!c.serviceAnswers) c.serviceAnswers = notificationServiceAnswers;
   if (!c.post) c.post = postAndWait;
   if (!c.launch) c.launch = launchDetached;
+  if (!c.now) c.now = [] { return engine::DeviceClock().now(0); };
   std::error_code ec;
   if (fs::path absolute = fs::absolute(c.dataDir, ec); !ec) c.dataDir = absolute;
   return c;
@@ -133,7 +134,12 @@ int DesktopNotifications::send(const Notification& notification, const std::stri
     log::error("reminder " + std::to_string(reminder.id) + ": " + st.error());
     return reminder.id;
   }
-  if (systemd_->reload()) systemd_->start({reminderUnitName(reminder.id) + ".timer"});
+  const std::string unit = reminderUnitName(reminder.id);
+  if (!systemd_->reload()) return reminder.id;
+  systemd_->start({unit + ".timer"});
+  // A timer fires only at a time after its start: a reminder due as it is scheduled (a quit at its
+  // very hour) is run at once, and the timer takes the next day.
+  if (dueNow(reminder.notification, config().now(), kReminderGraceSeconds)) systemd_->start({unit + ".service"});
   return reminder.id;
 }
 

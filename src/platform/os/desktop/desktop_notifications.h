@@ -26,7 +26,7 @@ inline constexpr int64_t kReminderGraceSeconds = 5 * 60;
 using PostFunction = std::function<store::Result<PostOutcome>(const DesktopPost&, const std::function<void(uint32_t)>&)>;
 
 // Empty members take the defaults: the app data folder, userUnitDirectory(), this program, runAndRead,
-// notificationServiceAnswers, postAndWait, launchDetached.
+// notificationServiceAnswers, postAndWait, launchDetached, the system's local time.
 struct DesktopNotificationConfig {
   std::filesystem::path dataDir;
   std::filesystem::path unitDir;
@@ -35,6 +35,7 @@ struct DesktopNotificationConfig {
   std::function<bool()> serviceAnswers;
   PostFunction post;
   Launcher launch;
+  std::function<engine::LocalDateTime()> now;
 
   DesktopNotificationConfig resolved() const;
   std::filesystem::path scheduleFile() const { return dataDir / kReminderScheduleFile; }
