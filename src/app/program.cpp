@@ -268,7 +268,7 @@ int run(const Options& options) {
   // The sdk backends (ad network, remote configuration, analytics sinks) are chosen from the settings
   // and installed here.
   SdkBackends sdkBackends(engine, http);
-  store::writeBehind().start();  // the catalogue is rewritten off the tap path
+  store::writeBehind().start();  // the catalogue and the preference store are written off the tap path
   engine.addSystem(engine::Phase::FrameStart, [&audio](engine::Engine& e) {
     store::writeBehind().deliver();
     if (audio.device() == audio::DeviceKind::Null)

@@ -90,7 +90,8 @@ void SaveMemeSoundForCoins(MemeElement& meme, PopupSave& popupSave, PopupToast& 
     meme.savedSound = true;
     if (saved) saved(meme, outcome.path);
     // The saved mark reaches the disk before the coins are charged: a kill in between may leave a save
-    // free, never paid for without its mark. The catalogue is otherwise written behind, on a worker.
+    // free, never paid for without its mark. The catalogue and the balance are both written behind, on
+    // one worker in the order asked, so the charge queued after this flush lands after the mark too.
     store::writeBehind().flush();
     MainUseInfo& wallet = MainUseInfo::Instance();
     if (wallet.Coins() >= PopupSave::kSaveCost)

@@ -10,6 +10,7 @@
 #include "platform/store/files.h"
 #include "platform/store/log.h"
 #include "platform/store/prefs_table.h"
+#include "platform/store/write_behind.h"
 #include "platform/store/write_failures.h"
 
 namespace mb::store {
@@ -23,6 +24,20 @@ struct Prefs::Impl {
   PrefMap values;
   KeySet changed;  // keys set or deleted since the last save
   bool cleared = false;
+  int behind = 0;  // saves queued on the write-behind worker and not yet heard back from
+
+  // Waits for the queued saves, so none outlives the table it writes.
+  void settle() {
+    if (behind > 0) writeBehind().flush();
+  }
+  // A save that did not reach the disk: its keys are written again by the next save. One that emptied
+  // the table first must then rewrite every key, since later saves kept the rows it meant to remove.
+  void putBack(bool wasCleared, const KeySet& keys) {
+    changed.insert(keys.begin(), keys.end());
+    if (!wasCleared) return;
+    cleared = true;
+    for (const auto& entry : values) changed.insert(entry.first);
+  }
 };
 
 namespace {
@@ -103,8 +118,16 @@ Prefs*& installedPrefs() {
 
 Prefs::Prefs(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 Prefs::Prefs(Prefs&&) noexcept = default;
-Prefs& Prefs::operator=(Prefs&&) noexcept = default;
-Prefs::~Prefs() = default;
+Prefs& Prefs::operator=(Prefs&& other) noexcept {
+  if (this != &other) {
+    if (impl_) impl_->settle();
+    impl_ = std::move(other.impl_);
+  }
+  return *this;
+}
+Prefs::~Prefs() {
+  if (impl_) impl_->settle();
+}
 
 Prefs Prefs::open(const fs::path& path) {
   auto impl = std::make_unique<Impl>();
@@ -170,6 +193,10 @@ Status Prefs::save() {
     reportWriteFailure(s.tableError);
     return Error{s.tableError};
   }
+  if (s.table && (s.cleared || !s.changed.empty()) && writeBehind().running()) {
+    saveBehind();
+    return {};
+  }
   if (s.table && (s.cleared || !s.changed.empty())) {
     Status written = s.table->write(s.cleared, s.values, s.changed);
     if (!written) {
@@ -181,6 +208,30 @@ Status Prefs::save() {
   s.changed.clear();
   s.cleared = false;
   return {};
+}
+
+// The changed values go to the worker as a copy, so the tap path never waits on SQLite; the worker runs
+// them in order with every other write behind.
+void Prefs::saveBehind() {
+  Impl& s = *impl_;
+  PrefMap values;
+  for (const std::string& key : s.changed)
+    if (auto found = s.values.find(key); found != s.values.end()) values.emplace(key, found->second);
+  PrefsTable* table = s.table.get();
+  ++s.behind;
+  writeBehind().run(
+      [table, cleared = s.cleared, values = std::move(values), changed = s.changed] {
+        return table->write(cleared, values, changed);
+      },
+      [impl = impl_.get(), changed = s.changed, cleared = s.cleared](const Status& written) {
+        --impl->behind;
+        if (written) return;
+        log::error("cannot save preference store " + impl->path.string() + ": " + written.error());
+        impl->putBack(cleared, changed);
+        reportWriteFailure(written.error());
+      });
+  s.changed.clear();
+  s.cleared = false;
 }
 
 std::optional<std::string> Prefs::describe(std::string_view key) const {

@@ -6,7 +6,8 @@
 // fresh store starts in its place. A row whose value is not of its kind is dropped (an error log line
 // names its key) and the rest of the store is kept.
 //
-// Threading: a Prefs object is used from one thread at a time (the main thread in the app).
+// Threading: a Prefs object is used from one thread at a time (the main thread in the app); its writes
+// behind run on the write-behind worker.
 #pragma once
 
 #include <filesystem>
@@ -46,7 +47,10 @@ class Prefs {
   void deleteAll();
 
   // Writes the changes since the last save. A failure is logged and reported (store::reportWriteFailure),
-  // and the changes stay pending for the next save.
+  // and the changes stay pending for the next save. While store::writeBehind() runs its worker, the
+  // changes are copied and written there, in order with the other writes behind, and this returns at
+  // once; a failure is then heard of at the worker's next delivery (the keys are pending again). A store
+  // waits for its queued writes before it goes.
   Status save();
 
   // The value as text, for automation: "30", "0.5", or the text itself; none when the key is absent.
@@ -58,6 +62,7 @@ class Prefs {
  private:
   struct Impl;
   explicit Prefs(std::unique_ptr<Impl> impl);
+  void saveBehind();
   std::unique_ptr<Impl> impl_;
 };
 

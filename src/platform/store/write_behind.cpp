@@ -27,6 +27,7 @@ void WriteBehind::stop() {
 }
 
 Status WriteBehind::write(const Job& job) {
+  if (job.task) return job.task();
   try {
     const std::string text = job.produce();
     Status status = files::createDirectories(job.path.parent_path());
@@ -37,24 +38,35 @@ Status WriteBehind::write(const Job& job) {
 }
 
 void WriteBehind::replace(std::filesystem::path path, Produce produce, Done done) {
+  if (running()) {
+    std::lock_guard lock(mutex_);
+    if (!queue_.empty() && !queue_.back().task && queue_.back().path == path) {
+      queue_.back().produce = std::move(produce);
+      if (done) queue_.back().done.push_back(std::move(done));
+      return;
+    }
+  }
+  Job job{std::move(path), std::move(produce), {}, {}};
+  if (done) job.done.push_back(std::move(done));
+  enqueue(std::move(job));
+}
+
+void WriteBehind::run(std::function<Status()> task, Done done) {
+  Job job{{}, {}, std::move(task), {}};
+  if (done) job.done.push_back(std::move(done));
+  enqueue(std::move(job));
+}
+
+void WriteBehind::enqueue(Job job) {
   if (!running()) {
-    const Status status = write({path, std::move(produce), {}});
-    if (done) done(status);
+    const Status status = write(job);
+    for (Done& done : job.done) done(status);
     return;
   }
   {
     std::lock_guard lock(mutex_);
-    auto waiting = std::find_if(queue_.begin(), queue_.end(), [&path](const Job& j) { return j.path == path; });
-    if (waiting != queue_.end()) {
-      waiting->produce = std::move(produce);
-      if (done) waiting->done.push_back(std::move(done));
-      return;
-    }
-    Job job{std::move(path), std::move(produce), {}};
-    if (done) job.done.push_back(std::move(done));
     queue_.push_back(std::move(job));
   }
-  wake_.notify_one();
 }
 
 void WriteBehind::work() {
@@ -76,6 +88,7 @@ void WriteBehind::work() {
 
 void WriteBehind::flush() {
   if (running()) {
+    wake_.notify_one();
     std::unique_lock lock(mutex_);
     idle_.wait(lock, [this] { return queue_.empty() && !busy_; });
   }
@@ -84,17 +97,20 @@ void WriteBehind::flush() {
 
 void WriteBehind::deliver() {
   std::vector<Finished> finished;
+  bool waiting = false;
   {
     std::lock_guard lock(mutex_);
     finished.swap(finished_);
+    waiting = !queue_.empty();
   }
+  if (waiting) wake_.notify_one();
   for (Finished& f : finished)
     for (Done& done : f.done) done(f.status);
 }
 
 WriteBehind& writeBehind() {
-  static WriteBehind instance;
-  return instance;
+  static WriteBehind* const instance = new WriteBehind;  // never destroyed: see the header
+  return *instance;
 }
 
 }  // namespace mb::store
