@@ -69,14 +69,17 @@ engine::Routine MemeManagerData::LoadDataFromResourcesRoutine() {
 
 engine::Routine MemeManagerData::PreloadAndInstall(MemeWrapper copy) {
   Slices slices;
+  StoredCopy::Base base;
+  base.reserve(copy.elements.size());
   for (MemeElement& meme : copy.elements) {
     meme.LoadAssets();
+    base.push_back(StoredCopy::StoredFields(meme));
     if (!slices.spent()) continue;
     co_await engine::nextFrame();
     slices.nextFrame();
   }
   slices.report(copy.elements.size());
-  Install(std::move(copy.elements), copy.version);
+  Install(std::move(copy.elements), copy.version, std::move(base));
 }
 
 std::shared_ptr<MemeList> MemeManagerData::LoadData() {
@@ -98,16 +101,9 @@ std::shared_ptr<MemeList> MemeManagerData::LoadDataFromResources() {
   return Install(std::move(builtIn->elements), builtIn->version);
 }
 
-// The copy keeps only what is stored (no picture or clip handles), so the worker that writes it frees
-// nothing the main thread shares.
 void MemeManagerData::SaveData(const MemeList& memes) {
   const int32_t version = catalogueVersion_ ? *catalogueVersion_ : store::prefs().getInt(MemeDataVersion, 1);
-  auto snapshot = std::make_shared<MemeWrapper>(memes, version);
-  for (MemeElement& meme : snapshot->elements) {
-    meme.image.reset();
-    meme.clip.reset();
-  }
-  store::writeBehind().replace(jsonPath, [snapshot] { return snapshot->Dump(); },
+  store::writeBehind().replace(jsonPath, storedCopy_.Snapshot(memes, version),
                                [path = jsonPath](const store::Status& status) {
                                  if (status) return;
                                  log::error("cannot save the catalogue to " + path.string() + ": " + status.error());
@@ -179,7 +175,10 @@ std::shared_ptr<MemeList> MemeManagerData::AdoptBuiltIn(MemeWrapper builtIn) {
   return Install(std::move(builtIn.elements), builtIn.version);
 }
 
-std::shared_ptr<MemeList> MemeManagerData::Install(MemeList memes, int32_t version) {
+std::shared_ptr<MemeList> MemeManagerData::Install(MemeList memes, int32_t version, StoredCopy::Base base) {
+  if (base.empty())
+    for (const MemeElement& meme : memes) base.push_back(StoredCopy::StoredFields(meme));
+  storedCopy_.Adopt(std::move(base));
   memeElements->clear();
   memeElements = std::make_shared<MemeList>(std::move(memes));
   catalogueVersion_ = version;

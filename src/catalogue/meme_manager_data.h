@@ -23,12 +23,11 @@
 #include <vector>
 
 #include "catalogue/meme_wrapper.h"
+#include "catalogue/stored_copy.h"
 #include "core/scene_singleton.h"
 #include "platform/engine/routine.h"
 
 namespace mb {
-
-using MemeList = std::vector<MemeElement>;
 
 class MemeManagerData : public SceneSingleton<MemeManagerData> {
  public:
@@ -54,8 +53,9 @@ class MemeManagerData : public SceneSingleton<MemeManagerData> {
   std::shared_ptr<MemeList> LoadData();
   std::shared_ptr<MemeList> LoadDataFromResources();
 
-  // Replaces the stored copy atomically, with the version of the catalogue in use: the copy is taken
-  // now, the text made and written behind (store::writeBehind), in order.
+  // Replaces the stored copy atomically, with the version of the catalogue in use: the marks are taken
+  // now (StoredCopy: the rest is shared, not copied), the text made and written behind
+  // (store::writeBehind), in order; a newer save of a waiting copy writes only the newest text.
   void SaveData(const MemeList& memes);
 
  protected:
@@ -70,12 +70,14 @@ class MemeManagerData : public SceneSingleton<MemeManagerData> {
   void RecordBuiltInIfNewer(const MemeWrapper& builtIn);
   // A stored copy older than the built-in one: the built-in one replaces it, without preloading.
   std::shared_ptr<MemeList> AdoptBuiltIn(MemeWrapper builtIn);
-  std::shared_ptr<MemeList> Install(MemeList memes, int32_t version);
+  // `base`: the memes' stored fields, gathered while they loaded; empty: taken from `memes` now.
+  std::shared_ptr<MemeList> Install(MemeList memes, int32_t version, StoredCopy::Base base = {});
   // Preloads the copy's memes in slices (see above), then installs them.
   engine::Routine PreloadAndInstall(MemeWrapper copy);
 
   // Version of the copy in use, written by SaveData so the user's marks survive the next start.
   std::optional<int32_t> catalogueVersion_;
+  StoredCopy storedCopy_;
 };
 
 }  // namespace mb

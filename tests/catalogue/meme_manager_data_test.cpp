@@ -3,13 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <filesystem>
 #include <optional>
+#include <thread>
 
 #include "platform/engine/runtime.h"
 #include "platform/store/files.h"
 #include "platform/store/json.h"
 #include "platform/store/prefs.h"
+#include "platform/store/write_behind.h"
 #include "startup/app_environment.h"
 
 namespace mb {
@@ -253,6 +256,53 @@ TEST_F(CatalogueTest, SaveAfterAWipeKeepsTheVersionSoMarksSurvive) {
     ASSERT_EQ(next.size(), 4u);
     EXPECT_TRUE(next[2].isFavourite) << "the favourite survives the next start";
   }
+}
+
+// What the stored copy says of each meme: its caption and whether it is hearted and saved.
+std::vector<std::string> storedMarks(const fs::path& file) {
+  std::vector<std::string> marks;
+  auto parsed = MemeWrapper::Parse(store::files::readText(file).valueOr(""));
+  if (!parsed) return {"unreadable"};
+  for (const MemeElement& meme : parsed->elements)
+    marks.push_back(meme.text + (meme.isFavourite ? " heart" : "") + (meme.savedSound ? " saved" : ""));
+  return marks;
+}
+
+// Saves behind a busy worker: each writes the list as it was when saved, not as it is when the worker
+// gets to it; a save of a copy still waiting writes only the newest text; a changed caption is written
+// too. Every write lands by the flush.
+TEST_F(CatalogueTest, SavesBehindTheWorkerWriteTheListAsSavedAndTheNewestWins) {
+  builtIn(1, 3);
+  MemeList& memes = load(/*routine=*/true);
+  ASSERT_EQ(memes.size(), 3u);
+  auto& writes = store::writeBehind();
+  struct Worker {
+    Worker() { store::writeBehind().start(); }
+    ~Worker() { store::writeBehind().stop(); }
+  };
+  std::optional<Worker> worker(std::in_place);
+  std::atomic<bool> release{false};
+  writes.run([&release] {
+    while (!release) std::this_thread::yield();
+    return store::Status{};
+  });
+  std::vector<std::string> between;  // the stored copy between the first save and the next ones
+  memes[0].isFavourite = true;
+  MemeManagerData::Instance().SaveData(memes);
+  writes.run([&] {
+    between = storedMarks(stored);
+    return store::Status{};
+  });
+  memes[0].isFavourite = false;  // the live list moves on before the worker writes the first save
+  memes[1].isFavourite = true;
+  MemeManagerData::Instance().SaveData(memes);
+  memes[2].savedSound = true;
+  memes[2].text = "Renamed";
+  MemeManagerData::Instance().SaveData(memes);
+  release = true;
+  worker.reset();  // the flush at quit
+  EXPECT_EQ(between, (std::vector<std::string>{"Meme 0 heart", "Meme 1", "Meme 2"}));
+  EXPECT_EQ(storedMarks(stored), (std::vector<std::string>{"Meme 0", "Meme 1 heart", "Renamed saved"}));
 }
 
 TEST_F(CatalogueTest, ALargeCatalogueLoadsInSlicesOfManyMemesAFrame) {
