@@ -1,7 +1,9 @@
 #include "platform/audio/sdl/sdl_device.h"
 
 #include <SDL.h>
+#include <sched.h>
 
+#include <algorithm>
 #include <thread>
 
 namespace mb::audio {
@@ -37,7 +39,25 @@ class SdlDevice final : public Device {
   Mixer& mixer_;
 };
 
+// SDL asks the desktop's real-time service for its mixing thread and runs an ordinary one where none
+// answers; an ordinary thread on a busy machine wakes late for its buffers, and a tap's sound waits.
+// Where the process may raise a thread itself (root, or a real-time limit granted to the user), the
+// mixing thread asks the kernel once, at its first buffer: one call, no lock, no allocation; refused,
+// it stays as it was.
+constexpr int kMixingPriority = 10;
+
+void raiseMixingThread() {
+  sched_param param{};
+  param.sched_priority = std::min(kMixingPriority, sched_get_priority_max(SCHED_FIFO));
+  sched_setscheduler(0, SCHED_FIFO | SCHED_RESET_ON_FORK, &param);
+}
+
 void SDLCALL mixCallback(void* user, Uint8* stream, int bytes) {
+  static thread_local bool raised = false;
+  if (!raised) {
+    raised = true;
+    raiseMixingThread();
+  }
   static_cast<Mixer*>(user)->mix(reinterpret_cast<float*>(stream), size_t(bytes) / (2 * sizeof(float)));
 }
 
