@@ -85,9 +85,23 @@ void BM_MainScene(benchmark::State& state) {
 }
 BENCHMARK(BM_MainScene)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// The mean of `runs` page switches back and forth between two pages, each shown before: their pictures
+// are textures already. None when one is not a number.
+std::optional<double> reshowMean(Program& program, int runs) {
+  double total = 0;
+  for (int i = 0; i < runs; ++i) {
+    const char* arrow = i % 2 == 0 ? "PreButton" : "NextButton";
+    const std::optional<double> ms = program.number(std::string("timed tap **/Pager/") + arrow + "\n");
+    if (!ms) return std::nullopt;
+    total += *ms;
+  }
+  return total / runs;
+}
+
 // Painting the main page with the software renderer (headless: the 540 x 960 offscreen screen), with its
 // text rendered afresh and with it cached, and switching pages (the tap and the frame that shows the
-// next page).
+// next page): to pages shown for the first time, whose pictures that frame decodes, and back and forth
+// between two pages shown before.
 void BM_MainPageRender(benchmark::State& state) {
   for (auto _ : state) {
     const std::optional<std::filesystem::path> data = bench::returningUser("render");
@@ -104,13 +118,15 @@ void BM_MainPageRender(benchmark::State& state) {
     const std::optional<double> cold = program.meanOf("redraw cold\n", 10);
     const std::optional<double> warm = program.meanOf("redraw\n", 30);
     const std::optional<double> pageSwitch = program.meanOf("timed tap **/Pager/NextButton\n", 10);
-    if (!cold || !warm || !pageSwitch) {
+    const std::optional<double> reshow = reshowMean(program, 10);
+    if (!cold || !warm || !pageSwitch || !reshow) {
       state.SkipWithError("the program did not answer with a time");
       return;
     }
     bench::reportFigure(state, "render_main_page_ms_cold", *cold, "ms");
     bench::reportFigure(state, "render_main_page_ms", *warm, "ms");
     bench::reportFigure(state, "page_switch_ms", *pageSwitch, "ms");
+    bench::reportFigure(state, "page_switch_reshow_ms", *reshow, "ms");
     program.quit();
   }
   bench::forgetUsers();

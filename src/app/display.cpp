@@ -6,6 +6,7 @@
 #include "platform/render/screen.h"
 #include "platform/store/log.h"
 #include "platform/store/resources.h"
+#include "platform/store/settings.h"
 
 namespace mb::app {
 
@@ -13,10 +14,19 @@ namespace {
 
 constexpr int kWidth = 540;
 constexpr int kHeight = 960;
+constexpr double kTextureCacheMb = 32;
+
+// Pictures live as textures only, within this many megabytes (the pictures on screen always fit).
+void boundPictureTextures(render::Screen& screen) {
+  const double mb = store::settings().getPositive("texture_cache_mb", kTextureCacheMb);
+  screen.setPictureBudget(static_cast<size_t>(mb * 1024 * 1024));
+}
 
 class ScreenDisplay : public Display {
  public:
-  ScreenDisplay(std::unique_ptr<render::Screen> screen, bool realtime) : screen_(std::move(screen)), realtime_(realtime) {}
+  ScreenDisplay(std::unique_ptr<render::Screen> screen, bool realtime) : screen_(std::move(screen)), realtime_(realtime) {
+    boundPictureTextures(*screen_);
+  }
 
   bool realtime() const override { return realtime_; }
   double elapsedSinceLastFrame() override {

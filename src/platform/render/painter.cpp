@@ -5,6 +5,7 @@
 
 #include "platform/render/masks.h"
 #include "platform/render/picture.h"
+#include "platform/store/log.h"
 
 namespace mb::render {
 
@@ -12,6 +13,7 @@ namespace {
 
 constexpr size_t kTextTextures = 768;
 constexpr size_t kMaskTextures = 384;  // one per shape, size and colour
+constexpr size_t kPictureBytes = size_t(32) << 20;
 
 Uint8 channel(float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.f, 1.f) * 255.f)); }
 SDL_Color sdlColor(Color c) { return {channel(c.r), channel(c.g), channel(c.b), channel(c.a)}; }
@@ -32,12 +34,15 @@ Painter::Painter(SDL_Renderer* renderer, Fonts& fonts)
     : renderer_(renderer),
       fonts_(fonts),
       text_(kTextTextures, [](TextTexture& t) { SDL_DestroyTexture(t.texture); }),
-      masks_(kMaskTextures, [](SDL_Texture*& t) { SDL_DestroyTexture(t); }) {}
+      masks_(kMaskTextures, [](SDL_Texture*& t) { SDL_DestroyTexture(t); }),
+      pictures_(
+          kPictureBytes, [](PictureTexture& p) { SDL_DestroyTexture(p.texture); },
+          [](const PictureTexture& p) { return p.bytes; }, [this](const PictureTexture& p) { return p.paint == paints_; }) {}
 
 Painter::~Painter() {
   text_.clear();
   masks_.clear();
-  for (auto& [id, p] : pictures_) SDL_DestroyTexture(p.texture);
+  pictures_.clear();
 }
 
 void Painter::paint(const ui::DrawList& list, Color background) {
@@ -45,6 +50,7 @@ void Painter::paint(const ui::DrawList& list, Color background) {
 }
 
 void Painter::paint(const ui::DrawList& list, Color background, const std::vector<PixelBox>& areas) {
+  ++paints_;
   for (const PixelBox& area : areas) paintArea(list, background, area);
   SDL_RenderSetClipRect(renderer_, nullptr);
   dropDeadPictures();
@@ -236,12 +242,24 @@ void Painter::drawText(const ui::DrawCommand& c) {
 }
 
 SDL_Texture* Painter::pictureTexture(const ui::PictureRef& picture) {
-  auto it = pictures_.find(picture->id());
-  if (it != pictures_.end()) return it->second.texture;
-  auto* surface = dynamic_cast<const SurfacePicture*>(picture.get());
-  SDL_Texture* t = surface ? upload(renderer_, surface->surface(), SDL_ScaleModeLinear) : nullptr;
-  pictures_[picture->id()] = {picture, t};
-  return t;
+  if (PictureTexture* known = pictures_.find(picture->id())) {
+    known->paint = paints_;
+    return known->texture;
+  }
+  if (broken_.count(picture->id())) return nullptr;
+  auto* encoded = dynamic_cast<const EncodedPicture*>(picture.get());
+  if (!encoded) return nullptr;
+  auto pixels = encoded->decode();
+  SDL_Texture* t = pixels ? upload(renderer_, pixels->get(), SDL_ScaleModeLinear) : nullptr;
+  if (!t) {
+    log::warning(pixels ? "cannot make a texture of picture " + picture->name() + ": " + SDL_GetError()
+                        : pixels.error());
+    broken_.emplace(picture->id(), picture);
+    return nullptr;
+  }
+  const size_t bytes = size_t((*pixels)->w) * size_t((*pixels)->h) * 4;
+  pixels->reset();  // the texture is the one copy
+  return pictures_.insert(picture->id(), {picture, t, bytes, paints_}).texture;
 }
 
 SDL_Texture* Painter::maskTexture(const ui::Mask& mask, SDL_Color tint) {
@@ -273,11 +291,8 @@ const Painter::TextTexture* Painter::textTexture(const ui::TextRun& run) {
 }
 
 void Painter::dropDeadPictures() {
-  std::erase_if(pictures_, [](auto& entry) {
-    if (!entry.second.picture.expired()) return false;
-    SDL_DestroyTexture(entry.second.texture);
-    return true;
-  });
+  pictures_.eraseIf([](const PictureTexture& p) { return p.picture.expired(); });
+  std::erase_if(broken_, [](const auto& entry) { return entry.second.expired(); });
 }
 
 }  // namespace mb::render

@@ -1,5 +1,8 @@
 // Painter: draws a ui::DrawList with an SDL renderer, keeping the textures it needs — pictures, shape
-// masks and text runs — in bounded caches (least recently used go first). Text textures are white
+// masks and text runs — in bounded caches (least recently used go first). Pictures decode when first
+// drawn and live only as their texture, in a cache bounded in bytes; one evicted decodes again when next
+// drawn. The pictures of the frame being painted are never evicted for one another: a screen that
+// needs more than the bound holds them all until they leave it. Text textures are white
 // and keyed by content, pixel size and weight; their colour comes from colour modulation, so one
 // texture serves every colour. Masks that blit as rectangles are made in their colour instead, since
 // modulation is what costs the software renderer most. Main thread only; the painter must die before
@@ -36,6 +39,11 @@ class Painter {
   void paint(const ui::DrawList& list, Color background, const std::vector<PixelBox>& areas);
   // Drops every text texture, so the next paint renders its text afresh (a cold start, measured).
   void forgetText() { text_.clear(); }
+  // The bound of the picture textures, in bytes (32 MB by default).
+  void setPictureBudget(size_t bytes) { pictures_.setCapacity(bytes); }
+  // The bytes of picture textures held now, and whether a picture has its texture.
+  size_t pictureBytes() const { return pictures_.weight(); }
+  bool hasTexture(const ui::Picture& picture) const { return pictures_.contains(picture.id()); }
 
  private:
   struct TextTexture {
@@ -58,6 +66,8 @@ class Painter {
   struct PictureTexture {
     std::weak_ptr<const ui::Picture> picture;
     SDL_Texture* texture = nullptr;
+    size_t bytes = 0;
+    uint64_t paint = 0;  // the last paint that drew it
   };
 
   void paintArea(const ui::DrawList& list, Color background, const PixelBox& area);
@@ -79,7 +89,10 @@ class Painter {
   PixelBox scissor_;
   LruCache<std::string, TextTexture> text_;
   LruCache<TintedMask, SDL_Texture*, MaskHash> masks_;
-  std::unordered_map<uint64_t, PictureTexture> pictures_;
+  uint64_t paints_ = 0;
+  LruCache<uint64_t, PictureTexture> pictures_;
+  // Pictures that failed to decode, so they show their placeholder without a decode (and a log line) a frame.
+  std::unordered_map<uint64_t, std::weak_ptr<const ui::Picture>> broken_;
   std::vector<SDL_Vertex> vertices_;
   std::vector<int> indices_;
 };

@@ -1,11 +1,17 @@
-// Pictures: PNG (and JPEG) files decoded by SDL_image into surfaces that the painter turns into
-// textures when they are first drawn. Loading may run on any thread; drawing is on the main thread.
+// Pictures: PNG (and JPEG) files, or downloaded bytes, known by their size until the painter needs their
+// pixels. A picture keeps only where its encoded bytes are; the painter decodes it when it first draws
+// it, uploads the pixels as a texture and frees them, so the texture is the one copy of the pixels (and
+// once the texture is evicted, the next draw decodes again). Loading may run on any thread; decoding
+// too; drawing is on the main thread.
 #pragma once
 
 #include <SDL.h>
 
+#include <atomic>
+#include <cstddef>
 #include <filesystem>
 #include <memory>
+#include <string>
 #include <string_view>
 
 #include "platform/store/result.h"
@@ -13,21 +19,32 @@
 
 namespace mb::render {
 
-// A picture whose pixels live in an ARGB8888 surface owned by the picture.
-class SurfacePicture final : public ui::Picture {
+// Decoded pixels (ARGB8888), counted while they live.
+struct FreeDecoded {
+  void operator()(SDL_Surface* surface) const;
+};
+using DecodedPixels = std::unique_ptr<SDL_Surface, FreeDecoded>;
+// The bytes of decoded pixels alive now, in every thread: none once the painter has uploaded them.
+size_t decodedPixelBytes();
+
+class EncodedPicture final : public ui::Picture {
  public:
-  // Takes ownership of the surface.
-  explicit SurfacePicture(SDL_Surface* surface);
-  ~SurfacePicture() override;
-  SDL_Surface* surface() const { return surface_; }
+  EncodedPicture(int width, int height, std::filesystem::path file, std::shared_ptr<const std::string> bytes);
+  // The pixels, decoded afresh from the file or the bytes; the error says why that failed.
+  store::Result<DecodedPixels> decode() const;
+  // How often decode ran, so tests can see what was decoded when.
+  int decodes() const { return decodes_.load(); }
 
  private:
-  SDL_Surface* surface_;
+  std::filesystem::path file_;                // empty for a picture from bytes
+  std::shared_ptr<const std::string> bytes_;  // null for a picture from a file
+  mutable std::atomic<int> decodes_{0};
 };
 
-// Decodes a picture file; the error says why it failed.
+// A picture file: its size from the header (a PNG's, without decoding), the pixels left in the file.
+// The error says why it cannot be a picture.
 store::Result<std::shared_ptr<ui::Picture>> decodePicture(const std::filesystem::path& path);
-// Decodes a picture file's bytes (a download, say).
+// A picture from its encoded bytes (a download, say), which it keeps.
 store::Result<std::shared_ptr<ui::Picture>> decodePictureBytes(std::string_view bytes);
 // The loader the app registers with store::Resources: null (and a warning in the log) on failure.
 std::shared_ptr<ui::Picture> loadPicture(const std::filesystem::path& path);

@@ -105,6 +105,12 @@ class Screen {
   void forgetText() {
     if (painter_) painter_->forgetText();
   }
+  // The bound in bytes of the textures of pictures (see painter.h), and what they hold now.
+  void setPictureBudget(size_t bytes) {
+    if (painter_) painter_->setPictureBudget(bytes);
+  }
+  size_t pictureTextureBytes() const { return painter_ ? painter_->pictureBytes() : 0; }
+  bool hasTexture(const ui::Picture& picture) const { return painter_ && painter_->hasTexture(picture); }
   // Writes the frame last drawn as a PNG; false (and a log line) on failure.
   bool screenshot(const std::string& path);
 

@@ -1,0 +1,159 @@
+// The main scene's meme pictures on the real scenes, drawn by the software renderer into an offscreen
+// screen on the virtual clock: a page's pictures decode when it is shown, live only as their textures,
+// within the textures' bound, and a page shown again after its textures went draws the same pixels.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "catalogue/meme_manager_data.h"
+#include "core/app_version.h"
+#include "core/player_data.h"
+#include "core/services.h"
+#include "platform/audio/system.h"
+#include "platform/engine/runtime.h"
+#include "platform/render/picture.h"
+#include "platform/render/screen.h"
+#include "platform/store/files.h"
+#include "platform/store/prefs.h"
+#include "platform/store/resources.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/draw_list.h"
+#include "platform/ui/input.h"
+#include "scenes/loading/loading_scene_layout.h"
+#include "soundboard/meme_grid_gen.h"
+#include "soundboard/swipe_controller.h"
+#include "startup/app_environment.h"
+#include "support/testing.h"
+
+namespace mb {
+namespace {
+
+constexpr size_t kBound = size_t(6) << 20;  // two pages of 256 x 256 pictures and the screen's icons
+
+audio::Config nullDevice() {
+  audio::Config config;
+  config.kind = audio::DeviceKind::Null;
+  return config;
+}
+
+struct PlayScenePictures : ::testing::Test {
+  testing::AppEnvironment env{testing::appAssets()};
+  testing::TempDir shots;
+  audio::System audio{nullDevice()};
+  core::ServiceScope services{{.audio = &audio}};
+  std::unique_ptr<render::Screen> screen = render::Screen::openOffscreen(540, 960);
+  std::unique_ptr<engine::Engine> engine = std::make_unique<engine::Engine>();
+  engine::VirtualClockRunner run{*engine};
+  ui::Input input{*engine};
+
+  PlayScenePictures() {
+    store::resources().setLoader<ui::Picture>(store::Kind::Picture, render::loadPicture);
+    store::resources().clearCache();
+    screen->setPictureBudget(kBound);
+  }
+  ~PlayScenePictures() override {
+    engine.reset();
+    store::resources().clearCache();
+  }
+
+  void draw(int frames = 1) {
+    for (int i = 0; i < frames; ++i) {
+      run.frames(1);
+      screen->draw(*engine);
+    }
+  }
+  // Lays the canvases out, as drawing would, without painting anything.
+  void layOut() {
+    for (ui::Canvas* canvas : ui::Canvas::all(*engine)) {
+      ui::DrawList list;
+      ui::DrawBuilder builder(list);
+      canvas->buildDrawList(builder);
+    }
+  }
+  bool active(const std::string& path) const {
+    engine::SceneObject* o = engine->find(path);
+    return o && o->activeInHierarchy();
+  }
+  void startAsReturningUser() {
+    store::prefs().setString("Version", kAppVersion);
+    store::prefs().setInt("FIRSTGAME", 1);
+    registerAppScenes(*engine);
+    engine->loadScene(kStartScene);
+    while (!active("**/PopupLanguageDropDown") && engine->time().unscaledTime < 30) run.frames(1);
+    layOut();  // the loading screen's pictures stay undecoded: they are not the soundboard's
+    ASSERT_TRUE(input.tap(*engine->find("**/PopupLanguageDropDown/**/NextBtn")));
+    while (engine->activeSceneName() != "PlayScene" && engine->time().unscaledTime < 40) run.frames(1);
+    draw(2);
+    if (active("**/PopupDailyBonus")) {
+      ASSERT_TRUE(input.tap(*engine->find("**/PopupDailyBonus/**/CloseBtn")));
+    }
+    run.seconds(2);
+    draw(2);
+  }
+  MemeGridGen& grid() { return *MemeGridGen::instance(); }
+  std::vector<MemeElement>& memes() { return *MemeManagerData::Instance().memeElements; }
+  const render::EncodedPicture& picture(const MemeElement& meme) {
+    return dynamic_cast<const render::EncodedPicture&>(*meme.image);
+  }
+  // The picture memes of a page of the catalogue.
+  std::vector<const MemeElement*> page(int number) {
+    std::vector<const MemeElement*> out;
+    const size_t first = size_t(number - 1) * size_t(grid().memePerPage);
+    for (size_t i = first; i < first + size_t(grid().memePerPage) && i < memes().size(); ++i)
+      if (memes()[i].image) out.push_back(&memes()[i]);
+    return out;
+  }
+  // Shows a page with the same draw of its don't-touch tiles each time, settled.
+  std::string show(int number) {
+    engine->random().seed(7);
+    grid().swipeController->GoToPage(number);
+    run.seconds(1);
+    draw(2);
+    screen->invalidate();
+    screen->draw(*engine);
+    const std::string file = (shots / "page.png").string();
+    EXPECT_TRUE(screen->screenshot(file));
+    return store::files::readText(file).valueOr("");
+  }
+};
+
+TEST_F(PlayScenePictures, APageDecodesItsPicturesWhenShownAndTheyLiveOnlyAsTextures) {
+  startAsReturningUser();
+  ASSERT_EQ(engine->activeSceneName(), "PlayScene");
+  ASSERT_GE(grid().maxPage, 5);
+  for (const MemeElement* meme : page(1)) {
+    EXPECT_EQ(picture(*meme).decodes(), 1) << meme->imagePath;
+    EXPECT_TRUE(screen->hasTexture(*meme->image)) << meme->imagePath;
+  }
+  for (int later = 2; later <= grid().maxPage; ++later)
+    for (const MemeElement* meme : page(later)) EXPECT_EQ(picture(*meme).decodes(), 0) << meme->imagePath;
+  EXPECT_EQ(render::decodedPixelBytes(), 0u) << "no decoded copy beside the textures";
+
+  show(2);
+  for (const MemeElement* meme : page(2)) {
+    EXPECT_EQ(picture(*meme).decodes(), 1) << meme->imagePath;
+    EXPECT_TRUE(screen->hasTexture(*meme->image)) << meme->imagePath;
+  }
+  for (const MemeElement* meme : page(3)) EXPECT_EQ(picture(*meme).decodes(), 0) << meme->imagePath;
+  EXPECT_EQ(render::decodedPixelBytes(), 0u);
+}
+
+TEST_F(PlayScenePictures, PagingThroughEveryPageStaysInTheBoundAndAReshownPageLooksTheSame) {
+  startAsReturningUser();
+  ASSERT_EQ(engine->activeSceneName(), "PlayScene");
+  PlayerData::Instance().gameData.isRate = true;  // no rating prompt over the pages
+  const std::string first = show(1);
+  for (int number = 2; number <= grid().maxPage; ++number) {
+    show(number);
+    EXPECT_LE(screen->pictureTextureBytes(), kBound) << "page " << number;
+    EXPECT_EQ(render::decodedPixelBytes(), 0u) << "page " << number;
+  }
+  for (const MemeElement* meme : page(1)) EXPECT_FALSE(screen->hasTexture(*meme->image)) << meme->imagePath;
+  EXPECT_EQ(show(1), first) << "page 1 drawn again from pictures decoded again";
+  for (const MemeElement* meme : page(1)) EXPECT_EQ(picture(*meme).decodes(), 2) << meme->imagePath;
+}
+
+}  // namespace
+}  // namespace mb
