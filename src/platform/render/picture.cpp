@@ -53,7 +53,8 @@ store::Result<DecodedPixels> decodeBytes(std::string_view bytes, const std::stri
   return toArgb(source ? IMG_Load_RW(source, 1) : nullptr, what);
 }
 
-// The size of a picture SDL_image can read but whose header we do not parse: decoded once, then let go.
+// A picture's size by decoding it once and letting the pixels go: for formats whose header we do not
+// parse, and for downloads, which must prove whole before they are shown.
 store::Result<Size> sizeByDecoding(const EncodedPicture& probe, const std::string& what) {
   auto pixels = probe.decode();
   if (!pixels) return store::Error{pixels.error()};
@@ -103,7 +104,6 @@ store::Result<std::shared_ptr<ui::Picture>> decodePicture(const std::filesystem:
 
 store::Result<std::shared_ptr<ui::Picture>> decodePictureBytes(std::string_view bytes) {
   auto kept = std::make_shared<const std::string>(bytes);
-  if (auto size = pngSize(*kept)) return made(*size, {}, std::move(kept), "");
   auto size = sizeByDecoding(EncodedPicture(0, 0, {}, kept), "from memory");
   if (!size) return store::Error{size.error()};
   return made(*size, {}, std::move(kept), "");

@@ -44,7 +44,8 @@ class EncodedPicture final : public ui::Picture {
 // A picture file: its size from the header (a PNG's, without decoding), the pixels left in the file.
 // The error says why it cannot be a picture.
 store::Result<std::shared_ptr<ui::Picture>> decodePicture(const std::filesystem::path& path);
-// A picture from its encoded bytes (a download, say), which it keeps.
+// A picture from its encoded bytes (a download, say), which it keeps. Decoded once here, so bytes that
+// are no picture fail now rather than at their first draw.
 store::Result<std::shared_ptr<ui::Picture>> decodePictureBytes(std::string_view bytes);
 // The loader the app registers with store::Resources: null (and a warning in the log) on failure.
 std::shared_ptr<ui::Picture> loadPicture(const std::filesystem::path& path);

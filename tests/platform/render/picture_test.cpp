@@ -230,6 +230,15 @@ TEST(Picture, ACorruptPictureShowsThePlaceholderAndOneLogLine) {
   EXPECT_LE(testing::distance(px.at(100, 100), {217, 217, 222}), 3);  // the soft grey placeholder
 }
 
+TEST(Picture, DownloadedBytesThatDoNotDecodeAreAnErrorAtOnce) {
+  mb::testing::TempDir dir;
+  auto good = store::files::readText(writePlainPng(dir, "ad.png", 64, 64, 0xff0000));
+  ASSERT_TRUE(good);
+  EXPECT_FALSE(decodePictureBytes(good->substr(0, 33) + std::string(200, 'x')));
+  EXPECT_FALSE(decodePictureBytes("not a picture"));
+  EXPECT_EQ(decodedPixelBytes(), 0u);
+}
+
 TEST(Picture, AFileThatIsNoPictureIsAnError) {
   mb::testing::TempDir dir;
   ASSERT_TRUE(store::files::writeText(dir / "text.png", "not a picture at all"));
