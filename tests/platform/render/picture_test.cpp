@@ -211,7 +211,7 @@ TEST(Picture, ACorruptPictureShowsThePlaceholderAndOneLogLine) {
   mb::testing::TempDir dir;
   auto good = store::files::readText(writePlainPng(dir, "good.png", 64, 64, 0xff0000));
   ASSERT_TRUE(good);
-  std::string broken = good->substr(0, 33) + std::string(200, 'x');
+  const std::string broken = good->substr(0, good->size() - 20);  // cut inside its pixel data
   const auto path = dir / "broken.png";
   ASSERT_TRUE(store::files::writeText(path, broken));
   auto picture = loadPicture(path);
@@ -234,7 +234,7 @@ TEST(Picture, DownloadedBytesThatDoNotDecodeAreAnErrorAtOnce) {
   mb::testing::TempDir dir;
   auto good = store::files::readText(writePlainPng(dir, "ad.png", 64, 64, 0xff0000));
   ASSERT_TRUE(good);
-  EXPECT_FALSE(decodePictureBytes(good->substr(0, 33) + std::string(200, 'x')));
+  EXPECT_FALSE(decodePictureBytes(good->substr(0, good->size() - 20)));
   EXPECT_FALSE(decodePictureBytes("not a picture"));
   EXPECT_EQ(decodedPixelBytes(), 0u);
 }
