@@ -14,6 +14,7 @@
 
 #include <cstdint>
 
+#include "platform/engine/live.h"
 #include "platform/engine/routine.h"
 
 namespace mb::engine {
@@ -23,10 +24,10 @@ class Engine;
 
 class Component {
  public:
-  Component() = default;
+  Component() : liveId_(live::acquire()) {}
   Component(const Component&) = delete;
   Component& operator=(const Component&) = delete;
-  virtual ~Component() = default;
+  virtual ~Component() { live::release(liveId_); }
 
   SceneObject& object() const { return *object_; }
   Engine& engine() const;
@@ -36,6 +37,8 @@ class Component {
   bool isActiveAndEnabled() const;
   bool isDestroyed() const { return destroyed_; }
   uint64_t serial() const { return serial_; }
+  live::Id liveId() const { return liveId_; }
+  bool hasObject() const { return object_ != nullptr; }
 
   RoutineId startRoutine(Routine routine);
   void stopRoutine(RoutineId id);
@@ -59,6 +62,7 @@ class Component {
   friend class SceneObject;
 
   SceneObject* object_ = nullptr;
+  live::Id liveId_;
   uint64_t serial_ = 0;
   bool enabled_ = true;
   bool awoken_ = false;

@@ -17,6 +17,7 @@
 #include "platform/engine/main_queue.h"
 #include "platform/engine/object.h"
 #include "platform/engine/random.h"
+#include "platform/engine/ref.h"
 #include "platform/engine/routine.h"
 #include "platform/engine/time.h"
 
@@ -178,39 +179,6 @@ class Engine {
   Random random_;
   MainQueue mainQueue_;
   RoutineScheduler routines_;
-};
-
-// A component handle that is safe across frames: null once the component or its object is gone.
-template <class T>
-class Ref {
- public:
-  Ref() = default;
-  Ref(T* c) { reset(c); }  // NOLINT: implicit on purpose, like a pointer
-  void reset(T* c) {
-    ptr_ = c;
-    if (c) {
-      object_ = c->object().handle();
-      serial_ = c->serial();
-    } else {
-      object_ = {};
-      serial_ = 0;
-    }
-  }
-  T* get() const {
-    if (!ptr_ || !Engine::hasCurrent()) return nullptr;
-    auto* o = Engine::current().resolve(object_);
-    if (!o || o->isDestroyed()) return nullptr;
-    for (auto& c : o->components())
-      if (c.get() == ptr_ && c->serial() == serial_ && !c->isDestroyed()) return ptr_;
-    return nullptr;
-  }
-  T* operator->() const { return get(); }
-  explicit operator bool() const { return get() != nullptr; }
-
- private:
-  T* ptr_ = nullptr;
-  ObjectHandle object_;
-  uint64_t serial_ = 0;
 };
 
 template <class T>

@@ -7,9 +7,9 @@
 namespace mb::engine {
 
 SceneObject::SceneObject(Engine& engine, ObjectHandle handle, std::string name)
-    : engine_(engine), handle_(handle), name_(std::move(name)) {}
+    : engine_(engine), handle_(handle), liveId_(live::acquire()), name_(std::move(name)) {}
 
-SceneObject::~SceneObject() = default;
+SceneObject::~SceneObject() { live::release(liveId_); }
 
 bool SceneObject::activeInHierarchy() const {
   const SceneObject* o = this;

@@ -1,6 +1,6 @@
 // Scene objects: a named node of the scene tree with an active flag, children, components and a
 // rectangle. Main thread only. The engine owns every object; destroy() is deferred to the end of
-// the frame. Keep an ObjectRef/Ref<T>, not a raw pointer, across frames.
+// the frame. Keep a Ref<T> (platform/engine/ref.h), not a raw pointer, across frames.
 #pragma once
 
 #include <memory>
@@ -30,6 +30,7 @@ class SceneObject {
 
   Engine& engine() const { return engine_; }
   ObjectHandle handle() const { return handle_; }
+  live::Id liveId() const { return liveId_; }
 
   const std::string& name() const { return name_; }
   void setName(std::string name) { name_ = std::move(name); }
@@ -73,6 +74,7 @@ class SceneObject {
 
   Engine& engine_;
   ObjectHandle handle_;
+  live::Id liveId_;
   std::string name_;
   bool active_ = true;
   bool destroyed_ = false;

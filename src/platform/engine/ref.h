@@ -1,0 +1,48 @@
+// Ref<T>: a handle to a component or a scene object that is safe to keep across frames. It reads as
+// null from the moment its target is marked for destruction (destroy(), a scene change, the engine
+// going) and never points at a later object that took the same memory. A read is one indexed look into
+// the liveness table plus the target's own flags. Main thread only.
+#pragma once
+
+#include <cassert>
+
+#include "platform/engine/object.h"
+
+namespace mb::engine {
+
+namespace detail {
+// Marked for destruction (the memory is still there until the end of the frame).
+inline bool marked(const Component& c) { return c.isDestroyed() || (c.hasObject() && c.object().isDestroyed()); }
+inline bool marked(const SceneObject& o) { return o.isDestroyed(); }
+}  // namespace detail
+
+template <class T>
+class Ref {
+ public:
+  Ref() = default;
+  Ref(std::nullptr_t) {}   // NOLINT: implicit on purpose, like a pointer
+  Ref(T* target) { reset(target); }  // NOLINT: implicit on purpose, like a pointer
+
+  void reset(T* target) {
+    ptr_ = target;
+    id_ = target ? target->liveId() : live::Id{};
+  }
+  // Null once the target is gone; the memory is only read while its liveness slot says it lives.
+  T* get() const {
+    if (!ptr_ || !live::alive(id_) || detail::marked(*ptr_)) return nullptr;
+    return ptr_;
+  }
+  T* operator->() const {
+    T* t = get();
+    assert(t && "Ref read after its target went");
+    return t;
+  }
+  T& operator*() const { return *operator->(); }
+  operator T*() const { return get(); }  // NOLINT: reads (and tests) like the pointer it replaces
+
+ private:
+  T* ptr_ = nullptr;
+  live::Id id_;
+};
+
+}  // namespace mb::engine

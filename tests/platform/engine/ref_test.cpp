@@ -1,0 +1,129 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "platform/engine/engine.h"
+#include "platform/engine/recorder.h"
+
+using namespace mb::engine;
+using mb::engine::test::Journal;
+using mb::engine::test::Recorder;
+
+namespace {
+
+class Other : public Component {};
+
+struct Target {
+  SceneObject* object;
+  Recorder* component;
+};
+
+// Each case puts its target out of reach in one way; both handles read null at once and after the frame.
+struct Ending {
+  const char* name;
+  std::function<void(Engine&, Target)> end;
+};
+
+TEST(RefTest, GoesNullHowEverTheTargetEnds) {
+  const Ending endings[] = {
+      {"object destroyed", [](Engine&, Target t) { t.object->destroy(); }},
+      {"parent destroyed", [](Engine&, Target t) { t.object->parent()->destroy(); }},
+      {"scene replaced", [](Engine& e, Target) { e.loadScene("Next"); }},
+  };
+  for (const Ending& ending : endings) {
+    SCOPED_TRACE(ending.name);
+    Journal j;
+    Engine engine;
+    engine.registerScene("Next", [](Engine& e) { e.create("Fresh"); });
+    SceneObject& parent = engine.create("Parent");
+    SceneObject& o = engine.create("A", &parent);
+    Ref<SceneObject> object(&o);
+    Ref<Recorder> component(&o.add<Recorder>(j, "a"));
+    ASSERT_EQ(object, &o);
+    ASSERT_TRUE(component);
+    ending.end(engine, {&o, component});
+    engine.frame(1.0 / 60);
+    EXPECT_FALSE(object);
+    EXPECT_FALSE(component);
+    EXPECT_EQ(component.get(), nullptr);
+  }
+}
+
+TEST(RefTest, ComponentDestroyedAloneLeavesItsObject) {
+  Journal j;
+  Engine engine;
+  SceneObject& o = engine.create("A");
+  Ref<Recorder> doomed(&o.add<Recorder>(j, "doomed"));
+  Ref<Other> kept(&o.add<Other>());
+  Ref<SceneObject> object(&o);
+  engine.destroy(*doomed);
+  EXPECT_FALSE(doomed) << "null as soon as it is marked";
+  engine.frame(1.0 / 60);
+  EXPECT_FALSE(doomed);
+  EXPECT_TRUE(kept);
+  EXPECT_TRUE(object);
+}
+
+TEST(RefTest, NeverPointsAtWhatTookItsPlace) {
+  Journal j;
+  Engine engine;
+  Ref<Recorder> old(&engine.create("Old").add<Recorder>(j, "old"));
+  engine.find("Old")->destroy();
+  engine.frame(1.0 / 60);
+  for (int i = 0; i < 64; ++i) engine.create("New").add<Recorder>(j, "new");
+  EXPECT_FALSE(old);
+}
+
+TEST(RefTest, OutlivesItsEngine) {
+  Journal j;
+  Ref<Recorder> component;
+  Ref<SceneObject> object;
+  {
+    Engine engine;
+    SceneObject& o = engine.create("A");
+    object = &o;
+    component = &o.add<Recorder>(j, "a");
+    ASSERT_TRUE(component);
+  }
+  EXPECT_FALSE(component);
+  EXPECT_FALSE(object);
+}
+
+TEST(RefTest, KeptObjectsSurviveASceneLoad) {
+  Journal j;
+  Engine engine;
+  engine.registerScene("Next", [](Engine& e) { e.create("Fresh"); });
+  SceneObject& kept = engine.create("Manager");
+  engine.keepAcrossLoads(kept);
+  Ref<Recorder> manager(&kept.add<Recorder>(j, "manager"));
+  engine.loadScene("Next");
+  engine.frame(1.0 / 60);
+  EXPECT_EQ(manager.get(), kept.get<Recorder>());
+}
+
+TEST(RefTest, ReadsThroughABase) {
+  Journal j;
+  Engine engine;
+  SceneObject& o = engine.create("A");
+  Recorder& recorder = o.add<Recorder>(j, "a");
+  Ref<Component> base(&recorder);
+  EXPECT_EQ(base, &recorder);
+  o.destroy();
+  EXPECT_FALSE(base);
+}
+
+TEST(RefTest, EverySlotIsGivenBack) {
+  size_t before = live::liveCount();
+  {
+    Journal j;
+    Engine engine;
+    for (int i = 0; i < 10; ++i) engine.create("A").add<Recorder>(j, "a");
+    EXPECT_EQ(live::liveCount(), before + 20);
+    engine.find("A")->destroy();
+    engine.frame(1.0 / 60);
+    EXPECT_EQ(live::liveCount(), before + 18);
+  }
+  EXPECT_EQ(live::liveCount(), before);
+}
+
+}  // namespace
