@@ -141,7 +141,7 @@ class MemeGridGen : public UniqueComponent<MemeGridGen, OnDuplicate::DestroyComp
   void SaveFavourite(const MemeElement& meme);
   void LoadFavourites();
   // The record with `id` in the list in use, or null when it has none (a reload may have shortened it).
-  MemeElement* MemeWithId(int32_t id) const;
+  MemeElement* MemeWithId(int32_t id) const override;
   void ShowEmptyFav(bool isEmpty);
   void HideEmptyFav();
   // Today's picks: the stored ones when drawn today, else a new draw that is stored.

@@ -33,13 +33,21 @@ void PopupSave::OnInit(MemeElement& meme, ui::Button* downloadBtn) {
   setActive(downloadCoin, true);
   setActive(downloadAds, true);
   saving = false;  // a fetch that failed never answers; the popup opening anew starts over
-  _meme = &meme;
+  _memeId = meme.id;
+  _memeAudio = meme.audioPath;
   _downloadBtn = downloadBtn;
   if (meme.savedSound) {
     if (grid) grid->ShowPopupToastSaved(meme);
     return;
   }
   BannersForOpenPopup();
+}
+
+MemeElement* PopupSave::CurrentMeme() const {
+  MemeElement* meme = grid ? grid->MemeWithId(_memeId) : nullptr;
+  if (meme && meme->audioPath == _memeAudio) return meme;
+  log::warning("the meme " + _memeAudio + " is no longer in the catalogue; its save is dropped");
+  return nullptr;
 }
 
 void PopupSave::OnCloseBtnClick() {
@@ -51,7 +59,7 @@ void PopupSave::OnSaveSoundBtn() {
   if (saving) return;
   startRoutine(SaveSoundOptimize::CheckAndRequestPermissions());
   if (MainUseInfo::Instance().Coins() >= kSaveCost) {
-    if (grid && _meme) grid->SaveMemeByCoin(*_meme, _downloadBtn.get());
+    if (MemeElement* meme = CurrentMeme()) grid->SaveMemeByCoin(*meme, _downloadBtn.get());
   } else {
     setActive(OutOfCoinObj, true);
   }
@@ -64,31 +72,40 @@ void PopupSave::OnSaveSoundAsAdsBtn() {
   AdvertisementManager::Instance().ShowRewardedVideo(
       [self] {
         if (PopupSave* popup = self.get())
-          if (popup->grid && popup->_meme) popup->grid->SaveMemeByCoin(*popup->_meme, popup->_downloadBtn.get());
+          if (MemeElement* meme = popup->CurrentMeme()) popup->grid->SaveMemeByCoin(*meme, popup->_downloadBtn.get());
       },
       [] {});
 }
 
-void SaveMemeSoundForCoins(MemeElement& meme, PopupSave& popupSave, PopupToast& toast,
+void SaveMemeSoundForCoins(const MemeElement& meme, PopupSave& popupSave, PopupToast& toast,
                            std::function<void(MemeElement&, const std::string&)> saved) {
   engine::Ref<PopupSave> popupRef(&popupSave);
   engine::Ref<PopupToast> toastRef(&toast);
-  auto finish = [&meme, popupRef, toastRef, saved = std::move(saved)](const SaveOutcome& outcome) {
+  auto finish = [id = meme.id, audio = meme.audioPath, popupRef, toastRef,
+                 saved = std::move(saved)](const std::function<SaveOutcome()>& write) {
     PopupSave* popup = popupRef.get();
     PopupToast* shown = toastRef.get();
     if (popup) popup->saving = false;
+    if (!popup || !shown) return;
+    MemeElement* found = popup->grid ? popup->grid->MemeWithId(id) : nullptr;
+    if (!found || found->audioPath != audio) {
+      log::warning("the meme " + audio + " left the catalogue while its sound was fetched; nothing is saved or charged");
+      return;
+    }
+    MemeElement& current = *found;
     // A save already done (by another popup's fetch of the same sound) is not charged twice.
-    if (!popup || !shown || meme.savedSound) return;
+    if (current.savedSound) return;
+    const SaveOutcome outcome = write();
     if (!outcome.written()) {
       showSaveFailed();
       return;
     }
     BannersForClosedPopup();
     shown->object().setActive(true);
-    shown->OnInit(PopupToast::kSaveSuccessfully, meme.audioPath, outcome.path);
+    shown->OnInit(PopupToast::kSaveSuccessfully, current.audioPath, outcome.path);
     popup->object().setActive(false);
-    meme.savedSound = true;
-    if (saved) saved(meme, outcome.path);
+    current.savedSound = true;
+    if (saved) saved(current, outcome.path);
     // The saved mark reaches the disk before the coins are charged: a kill in between may leave a save
     // free, never paid for without its mark. The catalogue and the balance are both written behind, on
     // one worker in the order asked, so the charge queued after this flush lands after the mark too.
@@ -97,11 +114,11 @@ void SaveMemeSoundForCoins(MemeElement& meme, PopupSave& popupSave, PopupToast& 
     if (wallet.Coins() >= PopupSave::kSaveCost)
       wallet.Coins(wallet.Coins() - PopupSave::kSaveCost);
     else
-      log::warning("the balance no longer covers the save of " + meme.audioPath + "; it is not charged");
+      log::warning("the balance no longer covers the save of " + current.audioPath + "; it is not charged");
   };
   popupSave.saving = true;
   if (meme.clip) {
-    finish(SaveSoundOptimize::SaveFile(meme.audioPath, meme.clip, false, false));
+    finish([&meme] { return SaveSoundOptimize::SaveFile(meme.audioPath, meme.clip, false, false); });
     return;
   }
   core::SoundRequests* player = core::Provided<core::SoundRequests>::current();
@@ -111,7 +128,7 @@ void SaveMemeSoundForCoins(MemeElement& meme, PopupSave& popupSave, PopupToast& 
   }
   const std::string name = "Sound/" + afterLastSlash(meme.audioPath);
   player->GetAudioClipByUrl(meme.audioPath, [name, finish](audio::ClipPtr clip) {
-    finish(SaveSoundOptimize::SaveFile(name, clip, false, false));
+    finish([&] { return SaveSoundOptimize::SaveFile(name, clip, false, false); });
   });
 }
 

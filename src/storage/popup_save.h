@@ -3,7 +3,9 @@
 // is already saved goes straight to the grid's already-saved toast.
 //
 // MemeSaveSteps is the grid's side of a save (the soundboard grid implements it); SaveMemeSoundForCoins is
-// the save-and-charge step its SaveMemeByCoin is built on.
+// the save-and-charge step its SaveMemeByCoin is built on. Neither keeps a reference into the catalogue
+// across a wait: the popup names its meme by id and finds it again through the grid when it acts, and the
+// save finds it again when the fetch answers (a reload meanwhile replaces every record).
 //
 // Main thread only.
 #pragma once
@@ -25,6 +27,8 @@ class MemeSaveSteps {
   virtual ~MemeSaveSteps() = default;
   virtual void SaveMemeByCoin(MemeElement& meme, ui::Button* downloadBtn) = 0;
   virtual void ShowPopupToastSaved(MemeElement& meme) = 0;
+  // The catalogue's current record with this id, or null.
+  virtual MemeElement* MemeWithId(int32_t id) const = 0;
 };
 
 class PopupSave : public engine::Component {
@@ -34,7 +38,8 @@ class PopupSave : public engine::Component {
   engine::SceneObject* OutOfCoinObj = nullptr;
   engine::SceneObject* downloadCoin = nullptr;
   engine::SceneObject* downloadAds = nullptr;
-  MemeElement* _meme = nullptr;
+  int32_t _memeId = -1;
+  std::string _memeAudio;  // with the id, tells the same meme from another that took its id after a reload
   engine::Ref<ui::Button> _downloadBtn;  // the tile may be rebuilt away while the popup is open
   MemeSaveSteps* grid = nullptr;  // wired with the scene
 
@@ -46,6 +51,9 @@ class PopupSave : public engine::Component {
   void OnCloseBtnClick();
   void OnSaveSoundBtn();
   void OnSaveSoundAsAdsBtn();
+
+  // The meme the popup was opened for, as the catalogue holds it now; null (and logged) once it is gone.
+  MemeElement* CurrentMeme() const;
 };
 
 // Writes the meme's sound into the sound folder: a built-in clip at once, a server sound once the player has
@@ -55,9 +63,9 @@ class PopupSave : public engine::Component {
 // and last the 10 coins are charged, if the balance still holds them. That order keeps a kill at any moment
 // from charging for a save whose file or mark is lost: at worst the save is free. A write that failed
 // charges and marks nothing: it shows the save-failed notice and leaves the save popup open. A fetch that
-// failed shows the no-connection notice. While it runs, popupSave.saving is true.
-// `meme` is a record of the catalogue and must outlive the fetch.
-void SaveMemeSoundForCoins(MemeElement& meme, PopupSave& popupSave, PopupToast& toast,
+// failed shows the no-connection notice. A meme that left the catalogue during the fetch is logged and
+// neither saved nor charged. While it runs, popupSave.saving is true.
+void SaveMemeSoundForCoins(const MemeElement& meme, PopupSave& popupSave, PopupToast& toast,
                            std::function<void(MemeElement& meme, const std::string& path)> saved);
 
 }  // namespace mb

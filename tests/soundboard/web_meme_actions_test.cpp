@@ -88,7 +88,9 @@ TEST_F(WebMemeActionsTest, FailedFetchShowsTheNoConnectionNoticeAndKeepsThePopup
 TEST_F(WebMemeActionsTest, CoinSaveFinishesAfterItsTileWasRebuiltAway) {
   sdk::RecordingAnalytics analytics;
   sdk::install({.analytics = &analytics});
-  MemeElement meme(0, "", "cat", "urldownload/cat_meow", EffectType::None, 1, 0, false);
+  grid_->memeElements = std::make_shared<MemeList>(
+      MemeList{MemeElement(0, "", "cat", "urldownload/cat_meow", EffectType::None, 1, 0, false)});
+  MemeElement& meme = grid_->memeElements->front();
   MainUseInfo::Instance().Coins(10);
   auto& tile = world_.engine().create("button_0");
   auto& download = tile.add<ui::Button>();

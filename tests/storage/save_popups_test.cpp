@@ -39,12 +39,18 @@ class RecordingGrid : public MemeSaveSteps {
   PopupToast* toast = nullptr;
   std::vector<std::string> savedPaths;
   std::vector<std::string> toastsForSaved;
+  std::vector<MemeElement*> catalogue;  // what MemeWithId finds; a test swaps it as a reload would
 
   void SaveMemeByCoin(MemeElement& meme, ui::Button*) override {
     SaveMemeSoundForCoins(meme, *popupSave, *toast,
                           [this](MemeElement&, const std::string& path) { savedPaths.push_back(path); });
   }
   void ShowPopupToastSaved(MemeElement& meme) override { toastsForSaved.push_back(meme.audioPath); }
+  MemeElement* MemeWithId(int32_t id) const override {
+    for (MemeElement* meme : catalogue)
+      if (meme->id == id) return meme;
+    return nullptr;
+  }
 };
 
 class SavePopupsTest : public ::testing::Test {
@@ -79,6 +85,7 @@ class SavePopupsTest : public ::testing::Test {
     grid_.popupSave = save_;
     grid_.toast = toast_;
     save_->grid = &grid_;
+    grid_.catalogue = {&boing_};
     os::setLauncher([this](const Argv& argv) -> store::Status {
       launched_.push_back(argv);
       return {};
@@ -179,6 +186,7 @@ TEST_F(SavePopupsTest, ServerSoundIsSavedUnderItsLastSegmentOnceFetched) {
   RemoteConfig::urldownload = server.url("/sounds/");
   MemeElement cat{1, "", "Cat", "urldownload/cat_meow", EffectType::None, 0, 0, false};
   MemeElement missing{2, "", "Gone", "urldownload/gone", EffectType::None, 0, 0, false};
+  grid_.catalogue = {&cat, &missing};
   setCoins(25);
 
   openSave(missing);
@@ -209,6 +217,7 @@ TEST_F(SavePopupsTest, TapsWhileAWebSaveRunsChargeOnce) {
   });
   RemoteConfig::urldownload = server.url("/sounds/");
   MemeElement cat{1, "", "Cat", "urldownload/cat_meow", EffectType::None, 0, 0, false};
+  grid_.catalogue = {&cat};
   setCoins(30);
   openSave(cat);
   for (int i = 0; i < 4; ++i) ASSERT_TRUE(tap("Canvas/PopupSave/Panel/downloadCoin"));
@@ -220,6 +229,65 @@ TEST_F(SavePopupsTest, TapsWhileAWebSaveRunsChargeOnce) {
   EXPECT_EQ(store::prefs().getInt("COIN"), 20);
   EXPECT_EQ(grid_.savedPaths.size(), 1u);
   EXPECT_FALSE(save_->saving);
+}
+
+// The catalogue reloaded while a web sound downloads: every record is new (the old ones are freed), so the
+// save finds its meme again by id when the sound arrives, or, when the meme went, saves and charges nothing.
+// Each case fetches a sound of its own, so none is answered from the cache before the reload.
+TEST_F(SavePopupsTest, CatalogueReloadedDuringTheFetch) {
+  enum class Reload { KeepsIt, DropsIt, GivesItsIdAway };
+  struct Case {
+    const char* sound;
+    Reload reload;
+  };
+  const Case cases[] = {{"kept", Reload::KeepsIt}, {"dropped", Reload::DropsIt}, {"renumbered", Reload::GivesItsIdAway}};
+  std::ifstream in(testing::sourceDir() / "tests/fixtures/audio/tone440_mono22k.mp3", std::ios::binary);
+  const std::string mp3{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  testing::HttpServer server([&mp3](httplib::Server& s) {
+    s.set_keep_alive_max_count(1);
+    s.Get(R"(/sounds/.*)",
+          [&mp3](const httplib::Request&, httplib::Response& res) { res.set_content(mp3, "audio/mpeg"); });
+  });
+  RemoteConfig::urldownload = server.url("/sounds/");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.sound);
+    const std::string audio = std::string("urldownload/") + c.sound;
+    const MemeElement meme{1, "", "Cat", audio, EffectType::None, 0, 0, false};
+    const MemeElement other{1, "", "Dog", "urldownload/other", EffectType::None, 0, 0, false};
+    auto before = std::make_unique<std::vector<MemeElement>>(std::vector<MemeElement>{boing_, meme});
+    grid_.catalogue = {&(*before)[0], &(*before)[1]};
+    setCoins(20);
+    openSave((*before)[1]);
+    ASSERT_TRUE(tap("Canvas/PopupSave/Panel/downloadCoin"));
+    ASSERT_TRUE(save_->saving);
+
+    std::vector<MemeElement> reloaded{boing_};
+    if (c.reload == Reload::KeepsIt) reloaded.push_back(meme);
+    if (c.reload == Reload::GivesItsIdAway) reloaded.push_back(other);
+    auto after = std::make_unique<std::vector<MemeElement>>(reloaded);
+    grid_.catalogue.clear();
+    for (MemeElement& record : *after) grid_.catalogue.push_back(&record);
+    before.reset();
+    const auto gone = [&] {
+      const std::string line = "[warning] the meme " + audio +
+                               " left the catalogue while its sound was fetched; nothing is saved or charged";
+      const auto lines = world_.logLines();
+      return std::count(lines.begin(), lines.end(), line);
+    };
+    ASSERT_TRUE(world_.runUntil([&] { return !save_->saving; }));
+
+    const bool kept = c.reload == Reload::KeepsIt;
+    EXPECT_EQ(fs::exists(world_.downloads() / "Sound" / (std::string(c.sound) + ".wav")), kept);
+    EXPECT_EQ(coins(), kept ? 10 : 20);
+    EXPECT_EQ(after->back().savedSound, kept);
+    EXPECT_EQ(grid_.savedPaths.size(), kept ? 1u : 0u);
+    EXPECT_EQ(gone(), kept ? 0 : 1);
+    EXPECT_EQ(save_->object().activeSelf(), !kept);
+    grid_.savedPaths.clear();
+    grid_.catalogue = {&boing_};
+    toast_->object().setActive(false);  // the saved toast would take the next case's taps
+  }
+  RemoteConfig::urldownload.clear();
 }
 
 TEST_F(SavePopupsTest, AlreadySavedMemeGoesToTheSavedToast) {
