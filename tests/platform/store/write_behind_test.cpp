@@ -123,10 +123,10 @@ TEST(WriteBehind, PreferenceSavesGoBehindInOrderWithTheCatalogueAndSurviveTheQui
   const auto db = dir.path() / "prefs.db";
   const auto catalogue = dir.path() / "memeData.json";
   std::vector<int> coinsSeen;  // the stored balance each catalogue text was made beside
+  std::atomic<bool> release{false};  // outlives the worker, which may still read it as the block ends
   {
     RunningWorker worker;
     Prefs prefs = Prefs::open(db);
-    std::atomic<bool> release{false};
     writeBehind().run([&] {
       while (!release) std::this_thread::yield();
       return Status{};
