@@ -34,6 +34,8 @@ Resources::Resources() : root_(fs::path(MEMEBOARD_SOURCE_DIR) / "assets") {}
 
 Resources::Resources(fs::path root) : root_(std::move(root)) {}
 
+Resources::~Resources() { stopWorker(); }
+
 fs::path Resources::root() const {
   std::lock_guard lock(mutex_);
   return root_;
@@ -42,7 +44,8 @@ fs::path Resources::root() const {
 void Resources::setRoot(fs::path root) {
   std::lock_guard lock(mutex_);
   root_ = std::move(root);
-  cache_.clear();
+  queued_.clear();  // they name the old root's files
+  clearLocked();
 }
 
 std::optional<fs::path> Resources::resolve(std::string_view path, Kind kind) const {
@@ -84,35 +87,18 @@ std::vector<std::string> Resources::list(std::string_view folder, Kind kind) con
   return {paths.begin(), paths.end()};
 }
 
-void Resources::clearCache() {
-  std::lock_guard lock(mutex_);
-  cache_.clear();
-}
-
 void Resources::setErasedLoader(std::type_index type, Kind kind, ErasedLoader loader) {
   std::lock_guard lock(mutex_);
   loaders_[type] = Registration{kind, std::move(loader)};
 }
 
-std::shared_ptr<void> Resources::loadErased(std::type_index type, std::string_view path) {
-  std::pair<std::type_index, std::string> key(type, path);
-  Registration registration;
+bool Resources::hasFile(std::type_index type, std::string_view path) const {
+  std::optional<Kind> kind;
   {
     std::lock_guard lock(mutex_);
-    if (auto cached = cache_.find(key); cached != cache_.end()) return cached->second;
-    auto found = loaders_.find(type);
-    if (found == loaders_.end()) {
-      log::warning("no loader for the type of resource " + key.second);
-      return nullptr;
-    }
-    registration = found->second;
+    if (auto found = loaders_.find(type); found != loaders_.end()) kind = found->second.kind;
   }
-  std::optional<fs::path> file = resolve(path, registration.kind);
-  if (!file) return nullptr;
-  std::shared_ptr<void> loaded = registration.loader(*file);
-  if (!loaded) return nullptr;
-  std::lock_guard lock(mutex_);
-  return cache_.emplace(std::move(key), std::move(loaded)).first->second;
+  return kind && resolve(path, *kind);
 }
 
 std::vector<std::string> Resources::pathsUnder(std::type_index type, std::string_view folder) const {

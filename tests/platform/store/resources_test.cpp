@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <future>
+#include <thread>
+
 #include "platform/store/files.h"
 #include "support/testing.h"
 
@@ -128,6 +131,179 @@ TEST_F(ResourcesTest, LoadAllTakesTheKindUnderAFolderSortedByPath) {
   EXPECT_TRUE(resources_.loadAll<Picture>("no/such/folder").empty());
   EXPECT_EQ(resources_.list("", Kind::Text),
             (std::vector<std::string>{"language", "memeData_online", "memes/readme", "table/Text"}));
+}
+
+// Bounded: pictures count 100 bytes each, three fit.
+class BoundedResourcesTest : public ResourcesTest {
+ protected:
+  void SetUp() override {
+    ResourcesTest::SetUp();
+    ASSERT_TRUE(files::createDirectories(root() / "pages").ok());
+    for (const char* name : {"a", "b", "c", "d", "e"})
+      ASSERT_TRUE(files::writeText(root() / "pages" / (std::string(name) + ".png"), name).ok());
+    resources_.setBound<Picture>(300, [](const Picture&) { return std::size_t(100); });
+  }
+};
+
+TEST_F(BoundedResourcesTest, TheLeastRecentlyUsedLeaveTheCachePastTheBound) {
+  std::shared_ptr<Picture> a = resources_.load<Picture>("pages/a");
+  resources_.load<Picture>("pages/b");
+  resources_.load<Picture>("pages/c");
+  EXPECT_EQ(resources_.cachedBytes<Picture>(), 300u);
+  resources_.load<Picture>("pages/a");  // used again: b is now the oldest
+  resources_.load<Picture>("pages/d");
+  EXPECT_EQ(resources_.cachedBytes<Picture>(), 300u);
+  EXPECT_TRUE(resources_.isCached<Picture>("pages/a"));
+  EXPECT_FALSE(resources_.isCached<Picture>("pages/b"));
+  EXPECT_TRUE(resources_.isCached<Picture>("pages/c"));
+  EXPECT_TRUE(resources_.isCached<Picture>("pages/d"));
+
+  resources_.load<Picture>("pages/e");
+  resources_.load<Picture>("pages/b");
+  EXPECT_FALSE(resources_.isCached<Picture>("pages/a"));
+  EXPECT_EQ(a->file, "pages/a.png");  // the held handle stays whole
+  EXPECT_NE(resources_.load<Picture>("pages/a"), a);
+  EXPECT_EQ(loads_, 7);
+  EXPECT_EQ(resources_.cachedBytes<Picture>(), 300u);
+}
+
+TEST_F(BoundedResourcesTest, PinnedOnesStayAndAreNotCounted) {
+  std::shared_ptr<Picture> pinned = resources_.loadPinned<Picture>("memes/a");
+  for (const char* path : {"pages/a", "pages/b", "pages/c", "pages/d", "pages/e"}) resources_.load<Picture>(path);
+  EXPECT_EQ(resources_.cachedBytes<Picture>(), 300u);
+  EXPECT_EQ(resources_.load<Picture>("memes/a"), pinned);
+
+  resources_.load<Picture>("pages/a");
+  resources_.loadPinned<Picture>("pages/a");  // pinned once cached: it leaves the count
+  EXPECT_EQ(resources_.cachedBytes<Picture>(), 200u);
+  resources_.setBound<Picture>(100, [](const Picture&) { return std::size_t(100); });
+  EXPECT_TRUE(resources_.isCached<Picture>("pages/a"));
+  EXPECT_FALSE(resources_.isCached<Picture>("pages/e"));
+  EXPECT_EQ(resources_.cachedBytes<Picture>(), 0u);
+}
+
+TEST_F(BoundedResourcesTest, OneResourceLargerThanTheBoundStaysUntilTheNext) {
+  resources_.setBound<Picture>(50, [](const Picture&) { return std::size_t(100); });
+  std::shared_ptr<Picture> a = resources_.load<Picture>("pages/a");
+  EXPECT_TRUE(resources_.isCached<Picture>("pages/a"));
+  resources_.load<Picture>("pages/b");
+  EXPECT_FALSE(resources_.isCached<Picture>("pages/a"));
+  EXPECT_EQ(resources_.cachedBytes<Picture>(), 100u);
+}
+
+TEST_F(ResourcesTest, ALazyHandleLoadsWhenUsed) {
+  Lazy<Picture> lazy = resources_.lazy<Picture>("memes/b");
+  ASSERT_TRUE(lazy);
+  EXPECT_EQ(lazy.path(), "memes/b");
+  EXPECT_FALSE(lazy.ready());
+  EXPECT_EQ(loads_, 0);
+  std::shared_ptr<Picture> loaded = lazy.get();
+  ASSERT_NE(loaded, nullptr);
+  EXPECT_EQ(loaded->file, "memes/b.png");
+  EXPECT_TRUE(lazy.ready());
+  EXPECT_EQ(lazy.get(), loaded);
+  EXPECT_EQ(loads_, 1);
+
+  EXPECT_FALSE(resources_.lazy<Picture>("memes/missing"));
+  EXPECT_FALSE(resources_.lazy<Picture>("language"));  // not a picture
+  EXPECT_EQ(resources_.lazy<Picture>("memes/missing").get(), nullptr);
+  struct Unregistered {};
+  EXPECT_FALSE(resources_.lazy<Unregistered>("memes/a"));
+}
+
+// Loads on the worker record their thread; the main thread is this one.
+class PrefetchTest : public ResourcesTest {
+ protected:
+  void SetUp() override {
+    ResourcesTest::SetUp();
+    resources_.setLoader<Picture>(Kind::Picture, [this](const fs::path& file) {
+      {
+        std::lock_guard lock(mutex_);
+        threads_.push_back(std::this_thread::get_id());
+        order_.push_back(file.stem().string());
+      }
+      if (gated_) gate_.wait();
+      return std::make_shared<Picture>(Picture{file.lexically_relative(root())});
+    });
+  }
+  void TearDown() override { resources_.waitForPrefetches(); }
+  // Blocks until the worker has begun on its first load.
+  void untilALoadBegan() {
+    for (;;) {
+      {
+        std::lock_guard lock(mutex_);
+        if (!order_.empty()) return;
+      }
+      std::this_thread::yield();
+    }
+  }
+
+  std::mutex mutex_;
+  std::vector<std::thread::id> threads_;
+  std::vector<std::string> order_;
+  bool gated_ = false;
+  std::promise<void> open_;
+  std::shared_future<void> gate_ = open_.get_future().share();
+};
+
+TEST_F(PrefetchTest, TheWorkerLoadsNewestFirstOffTheCallingThread) {
+  gated_ = true;
+  resources_.prefetch<Picture>("memes/a");  // the worker starts on it and waits at the gate
+  untilALoadBegan();
+  for (const char* path : {"memes/b", "memes/sub/c", "memes/b"}) resources_.prefetch<Picture>(path);
+  open_.set_value();
+  resources_.waitForPrefetches();
+  EXPECT_EQ(order_, (std::vector<std::string>{"a", "b", "c"}));
+  for (std::thread::id id : threads_) EXPECT_NE(id, std::this_thread::get_id());
+  for (const char* path : {"memes/a", "memes/b", "memes/sub/c"}) EXPECT_TRUE(resources_.isCached<Picture>(path));
+
+  resources_.prefetch<Picture>("memes/a");  // cached: nothing to do
+  resources_.prefetch<Picture>("memes/missing");
+  resources_.waitForPrefetches();
+  EXPECT_EQ(order_.size(), 3u);
+}
+
+TEST_F(PrefetchTest, ALoadOfAPathTheWorkerIsLoadingWaitsForItsResult) {
+  gated_ = true;
+  resources_.prefetch<Picture>("memes/b");
+  untilALoadBegan();
+  std::thread opener([this] {
+    while (resources_.waitingLoads() == 0) std::this_thread::yield();
+    open_.set_value();
+  });
+  std::shared_ptr<Picture> loaded = resources_.load<Picture>("memes/b");
+  opener.join();
+  resources_.waitForPrefetches();
+  ASSERT_NE(loaded, nullptr);
+  EXPECT_EQ(loaded, resources_.load<Picture>("memes/b"));
+  EXPECT_EQ(order_, (std::vector<std::string>{"b"}));
+  EXPECT_NE(threads_.at(0), std::this_thread::get_id());
+}
+
+TEST_F(PrefetchTest, QueuedPrefetchesPastTheLimitDropTheOldest) {
+  ASSERT_TRUE(files::createDirectories(root() / "many").ok());
+  for (std::size_t i = 0; i < Resources::kMaxQueuedPrefetches + 2; ++i)
+    ASSERT_TRUE(files::writeText(root() / "many" / (std::to_string(i) + ".png"), "x").ok());
+  gated_ = true;
+  resources_.prefetch<Picture>("memes/a");
+  untilALoadBegan();
+  for (std::size_t i = 0; i < Resources::kMaxQueuedPrefetches + 2; ++i)
+    resources_.prefetch<Picture>("many/" + std::to_string(i));
+  open_.set_value();
+  resources_.waitForPrefetches();
+  ASSERT_EQ(order_.size(), Resources::kMaxQueuedPrefetches + 1);
+  EXPECT_EQ(order_[1], std::to_string(Resources::kMaxQueuedPrefetches + 1));
+  EXPECT_FALSE(resources_.isCached<Picture>("many/0"));
+  EXPECT_FALSE(resources_.isCached<Picture>("many/1"));
+  EXPECT_TRUE(resources_.isCached<Picture>("many/2"));
+}
+
+TEST_F(PrefetchTest, APrefetchAfterTheWorkerStoppedStartsItAgain) {
+  resources_.prefetch<Picture>("memes/a");
+  resources_.stopWorker();
+  resources_.prefetch<Picture>("memes/b");
+  resources_.waitForPrefetches();
+  EXPECT_TRUE(resources_.isCached<Picture>("memes/b"));
 }
 
 TEST(Resources, DefaultRootIsTheSourceAssetsFolder) {
