@@ -41,6 +41,21 @@ std::optional<double> tapToSoundP99(Program& program) {
   return ms[size_t(0.99 * double(ms.size() - 1))];
 }
 
+// Shows pages 2 to 4 (the open ones after the first) and presses a tile of each the moment it shows, before
+// its clips had time to decode ahead of taps; the median milliseconds to the first sound.
+std::optional<double> tapOnAFreshPage(Program& program) {
+  std::vector<double> ms;
+  for (int page = 2; page <= 4; ++page) {
+    const std::string tile = "**/GridContainer/button_" + std::to_string((page - 1) * 12 + 1);
+    program.ask("tap **/Controls/StopButton\ntap **/Pager/NextButton\npress " + tile + "\nframes 6\npref FIRSTGAME\n");
+    const std::optional<double> latency = program.number("sound-latency\n");
+    if (!latency) return std::nullopt;
+    ms.push_back(*latency);
+  }
+  std::sort(ms.begin(), ms.end());
+  return ms[ms.size() / 2];
+}
+
 void BM_MainScene(benchmark::State& state) {
   for (auto _ : state) {
     const std::optional<std::filesystem::path> data = bench::returningUser();
@@ -73,9 +88,12 @@ void BM_MainScene(benchmark::State& state) {
       state.SkipWithError("a press on a tile stayed silent");
       return;
     }
+    if (const std::optional<double> fresh = tapOnAFreshPage(program))
+      bench::reportFigure(state, "tap_to_sound_cold_clip_ms", *fresh, "ms");
+    program.ask("tap **/Controls/StopButton\npref FIRSTGAME\n");
     int pages = 1;
     while (program.ask("find **/PageNumberParent/Page" + std::to_string(pages + 1) + "\n") == "active") ++pages;
-    for (int page = 2; page <= pages; ++page) program.ask("tap **/Pager/NextButton\nframes 3\npref FIRSTGAME\n");
+    for (int page = 5; page <= pages; ++page) program.ask("tap **/Pager/NextButton\nframes 3\npref FIRSTGAME\n");
     program.ask("wait 1\npref FIRSTGAME\n");
     state.counters["pages"] = pages;
     bench::reportFigure(state, "rss_after_all_pages_mb", program.residentMb(), "MB");

@@ -14,9 +14,7 @@
 #include "menus/output_notice.h"
 #include "menus/quick_keys.h"
 #include "menus/unsaved_notice.h"
-#include "platform/audio/decode.h"
 #include "platform/audio/latency_probe.h"
-#include "platform/audio/resample.h"
 #include "platform/audio/system.h"
 #include "platform/automation/script.h"
 #include "platform/engine/engine.h"
@@ -35,9 +33,9 @@
 #include "platform/store/write_failures.h"
 #include "platform/tween/tweens.h"
 #include "platform/ui/input.h"
+#include "playback/clip_loader.h"
 #include "playback/sound_output.h"
 #include "scenes/popups/consent_form.h"
-#include "storage/loudness_cache.h"
 
 namespace mb::app {
 
@@ -114,19 +112,11 @@ net::HttpConfig httpLimits() {
   return config;
 }
 
-// Clips decode at the sound device's rate, so the mixer only sums.
-void registerLoaders(int clipRate) {
-  auto& res = store::resources();
-  // The cache hands out mutable handles; clips are never changed after decoding.
-  res.setLoader<audio::Clip>(store::Kind::Clip, [clipRate](const std::filesystem::path& p) {
-    auto r = audio::atRate(audio::loadClipFile(p.string()), clipRate);
-    if (!r.clip) {
-      log::error("cannot load sound " + p.string() + ": " + r.error);
-      return std::shared_ptr<audio::Clip>();
-    }
-    const std::filesystem::path figures = BuiltInLoudnessPath(*r.clip);
-    return std::const_pointer_cast<audio::Clip>(WithCachedLoudness(std::move(r.clip), figures));
-  });
+// Clips decode when first needed (a tap, or the worker ahead of taps on the page shown), at the sound
+// device's rate.
+void registerLoaders(int clipRate, const store::Settings& settings) {
+  const double clipCacheMb = settings.getPositive(kClipCacheSetting, kDefaultClipCacheMb);
+  RegisterClipLoader(store::resources(), clipRate, std::size_t(clipCacheMb * 1024 * 1024));
   registerPictureLoader();
 }
 
@@ -250,7 +240,7 @@ int run(const Options& options) {
   audioConfig.log = [](const std::string& line) { log::warning(line); };
   audioConfig.onOutputChange = ReportOutputChange;
   audio::System audio(audioConfig);
-  registerLoaders(audio.rate());
+  registerLoaders(audio.rate(), settings);
   // Only a real sound device makes a virtual microphone: headless runs never touch the sound server.
   SoundOutput output(audio, audio::openVirtualMic(audio.device() == audio::DeviceKind::Sdl ? "pulse" : "none"));
   core::Services services{.audio = &audio, .output = &output, .prefs = &prefs, .settings = &settings};
@@ -322,6 +312,7 @@ int run(const Options& options) {
       log::error("screenshot failed: " + error);
   }
   engine.quit();
+  store::resources().stopWorker();
   store::writeBehind().stop();
   prefs.save();
   store::setWriteFailureReporter({});

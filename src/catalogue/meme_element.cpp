@@ -22,7 +22,7 @@ void MemeElement::LoadAssets() {
   if (!imagePath.empty()) image = resources.load<ui::Picture>(imagePath);
   // A "urldownload/" placeholder is looked up too: nothing is packed there, so the handle clears.
   if (!audioPath.empty() && audioPath.find("https://") == std::string::npos)
-    clip = resources.load<audio::Clip>(audioPath);
+    clip = resources.lazy<audio::Clip>(audioPath);
 }
 
 std::string MemeElement::Caption() const {

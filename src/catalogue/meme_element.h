@@ -8,6 +8,7 @@
 
 #include "platform/audio/clip.h"
 #include "platform/engine/object.h"
+#include "platform/store/resources.h"
 #include "platform/ui/picture.h"
 
 namespace mb {
@@ -48,14 +49,15 @@ struct MemeElement {
   bool isFavourite = false;
   bool savedSound = false;
   ui::PictureRef image;  // run time only, never stored
-  audio::ClipPtr clip;   // run time only, never stored
+  // Run time only, never stored. Decoded when first used (get()), and only while the clip cache keeps it.
+  store::Lazy<audio::Clip> clip;
 
   MemeElement() = default;
   MemeElement(int32_t id, std::string imagePath, std::string text, std::string audioPath, EffectType effectType,
               float duration, float rotationSpeed, bool isFavourite);
 
-  // Loads `image` and `clip` from the built-in resources. An empty path, and the clip of a web
-  // sound, keep their handle; a path with nothing behind it clears it.
+  // Loads `image` and finds `clip` in the built-in resources (the clip decodes when first used). An
+  // empty path, and the clip of a web sound, keep their handle; a path with nothing behind it clears it.
   void LoadAssets();
 
   // The English caption: `text`, or for a picture tile without one its picture's name ("Meme/air_horn"

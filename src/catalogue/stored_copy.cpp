@@ -23,7 +23,7 @@ bool SameLoadedFields(const MemeElement& a, const MemeElement& b) {
 MemeElement StoredCopy::StoredFields(const MemeElement& meme) {
   MemeElement stored = meme;
   stored.image.reset();
-  stored.clip.reset();
+  stored.clip = {};
   return stored;
 }
 

@@ -7,8 +7,8 @@ namespace mb {
 void btnSoundEffect::awake() {
   if (!claim()) return;
   core::Provided<core::UiSounds>::offer(this);
-  _clipCompleted = store::resources().load<audio::Clip>(kCompletedSound);
-  _clipCoin = store::resources().load<audio::Clip>(kCoinSound);
+  _clipCompleted = store::resources().loadPinned<audio::Clip>(kCompletedSound);
+  _clipCoin = store::resources().loadPinned<audio::Clip>(kCoinSound);
 }
 
 void btnSoundEffect::start() {

@@ -17,8 +17,10 @@ void SoundButton::start() { _musicSource = object().get<AudioSource>(); }
 
 void SoundButton::onDestroy() { StopSound(); }
 
-void SoundButton::OnInit(audio::ClipPtr clip, std::string audioPath) {
-  _musicClip = std::move(clip);
+void SoundButton::OnInit(store::Lazy<audio::Clip> clip, std::string audioPath) {
+  _clipHandle = std::move(clip);
+  _clipHandle.prefetch();
+  _musicClip.reset();
   _audioPath = std::move(audioPath);
   setFill(0);
   _isStoping = false;
@@ -27,6 +29,8 @@ void SoundButton::OnInit(audio::ClipPtr clip, std::string audioPath) {
 void SoundButton::StartSound() {
   _isStoping = false;
   recent::Played(_audioPath);
+  // Ready when the worker got to it; otherwise it decodes now, or waits for the worker's decode of it.
+  if (!_musicClip) _musicClip = _clipHandle.get();
   if (!_musicClip && !_audioPath.empty()) {
     PlayAudioByUrl(_audioPath);
     return;

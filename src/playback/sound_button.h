@@ -12,6 +12,7 @@
 
 #include "platform/audio/clip.h"
 #include "platform/engine/engine.h"
+#include "platform/store/resources.h"
 #include "platform/ui/image.h"
 #include "playback/audio_source.h"
 
@@ -27,12 +28,14 @@ class SoundButton : public engine::Component {
   ImageEffectSettings* targetEffect = nullptr;  // optional picture animation PlaySounnd starts
   ui::Image* ProcessSound = nullptr;    // the progress ring, a child of the tile
   AudioSource* _musicSource = nullptr;  // the tile's own source, taken on its first frame
-  audio::ClipPtr _musicClip;            // the meme's clip; absent for a server sound until fetched
+  store::Lazy<audio::Clip> _clipHandle;  // the built-in clip, decoded at the first press unless the worker was first
+  audio::ClipPtr _musicClip;            // the meme's clip once pressed; a server sound's once fetched
   std::string _audioPath;
   bool _isStoping = false;
 
-  // From the grid, for each tile it builds. Does not stop a sound that plays.
-  void OnInit(audio::ClipPtr clip, std::string audioPath);
+  // From the grid, for each tile it builds: the built-in clip starts decoding on the resources' worker,
+  // ahead of a press. Does not stop a sound that plays.
+  void OnInit(store::Lazy<audio::Clip> clip, std::string audioPath);
 
   // Press handlers.
   void StartSound();

@@ -284,7 +284,9 @@ bool MemeGridGen::PlayMeme(MemeElement& meme) {
     return true;
   }
   if (!meme.clip || !GameManage::instance()) return false;
-  GameManage::instance()->PlaySound(meme.clip);
+  audio::ClipPtr clip = meme.clip.get();
+  if (!clip) return false;
+  GameManage::instance()->PlaySound(clip);
   recent::Played(meme.audioPath);
   ShowRandomNote(meme);
   return true;

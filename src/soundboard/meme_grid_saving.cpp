@@ -96,8 +96,8 @@ void MemeGridGen::ShowPopupSetRingTone(MemeElement& meme) {
     log::info("ringtone file " + path);
     if (mb::PopupSetRingTone* shown = popup.get()) shown->OnCreate(path);
   };
-  if (meme.clip) {
-    offer(SaveSoundOptimize::Save(meme.audioPath, meme.clip, false, true));
+  if (audio::ClipPtr clip = meme.clip.get()) {
+    offer(SaveSoundOptimize::Save(meme.audioPath, clip, false, true));
     return;
   }
   // The player reports a failed fetch with the no-connection notice and never answers.

@@ -117,8 +117,8 @@ void SaveMemeSoundForCoins(const MemeElement& meme, PopupSave& popupSave, PopupT
       log::warning("the balance no longer covers the save of " + current.audioPath + "; it is not charged");
   };
   popupSave.saving = true;
-  if (meme.clip) {
-    finish([&meme] { return SaveSoundOptimize::SaveFile(meme.audioPath, meme.clip, false, false); });
+  if (audio::ClipPtr clip = meme.clip.get()) {
+    finish([&meme, clip] { return SaveSoundOptimize::SaveFile(meme.audioPath, clip, false, false); });
     return;
   }
   core::SoundRequests* player = core::Provided<core::SoundRequests>::current();

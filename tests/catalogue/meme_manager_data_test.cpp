@@ -119,9 +119,9 @@ TEST_F(CatalogueTest, PreloadsBuiltInHandlesButNeverStoresThem) {
 
   ASSERT_EQ(memes.size(), 3u);
   EXPECT_NE(memes[0].image, nullptr);
-  EXPECT_NE(memes[0].clip, nullptr);
+  EXPECT_TRUE(memes[0].clip);
   EXPECT_EQ(memes[1].image, nullptr) << "a missing picture gives no handle";
-  EXPECT_EQ(memes[1].clip, nullptr) << "a web sound has no built-in clip";
+  EXPECT_FALSE(memes[1].clip) << "a web sound has no built-in clip";
   auto file = store::Json::parse(store::files::readText(stored).valueOr(""));
   ASSERT_TRUE(file.ok());
   EXPECT_EQ((*file)["elements"][0].keys(),

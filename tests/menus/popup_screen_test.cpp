@@ -354,7 +354,7 @@ TEST(PopupScreenRandom, AMemeOffThePageIsNamedByANoteWithItsCaption) {
     } else {
       ++offPage;
       EXPECT_EQ(tile, nullptr);
-      EXPECT_EQ(player.currentClip, meme.clip);
+      EXPECT_EQ(player.currentClip, meme.clip.get());
       EXPECT_EQ(player.GetCurrenSoundButton(), nullptr);
       EXPECT_TRUE(world.active("**/RandomNote"));
       ASSERT_FALSE(meme.text.empty());

@@ -9,6 +9,7 @@
 #include "platform/store/prefs.h"
 #include "playback/game_manage.h"
 #include "playback/playback_controls.h"
+#include "playback/clip_shelf.h"
 #include "playback/sound_button.h"
 #include "playback/sound_world.h"
 #include "soundboard/image_effect.h"
@@ -38,10 +39,11 @@ class SoundButtonTest : public ::testing::Test {
     ring.setFill(ui::FillSpec{});
     button.ProcessSound = &ring;
     world_.frames(1);
-    button.OnInit(std::move(clip), "Sound/" + name);
+    button.OnInit(shelf_.put(name, std::move(clip)), "Sound/" + name);
     return {&button, &ring};
   }
 
+  testing::ClipShelf shelf_;  // outlives the tiles that hold its handles
   testing::SoundWorld world_;
   GameManage& player_;
 };
@@ -142,7 +144,7 @@ TEST_F(SoundButtonTest, OnInitDoesNotStopAPlayingSound) {
   Tile a = makeTile("a", testing::testClip("a", 1.0));
   a.button->StartSound();
   world_.seconds(0.2);
-  a.button->OnInit(testing::testClip("x", 1.0), "Sound/x");
+  a.button->OnInit(shelf_.put("x", testing::testClip("x", 1.0)), "Sound/x");
   EXPECT_TRUE(a.playing());
   EXPECT_FALSE(a.button->_isStoping);
 }

@@ -97,7 +97,7 @@ class SoundFetchTest : public ::testing::Test {
     tile.add<AudioSource>();
     SoundButton& button = tile.add<SoundButton>();
     world_.frames(1);
-    button.OnInit(nullptr, audioPath);
+    button.OnInit({}, audioPath);
     return button;
   }
 
@@ -309,7 +309,7 @@ TEST(ContentServerFetch, WebMemePlaysFromTheContentServerAndThenOffline) {
   object.add<AudioSource>();
   SoundButton& tile = object.add<SoundButton>();
   world.frames(1);
-  tile.OnInit(nullptr, "urldownload/boo");
+  tile.OnInit({}, "urldownload/boo");
   tile.StartSound();
   const bool played = world.runUntil([&] { return tile._musicSource->isPlaying(); });
   RemoteConfig::urldownload.clear();
@@ -318,7 +318,7 @@ TEST(ContentServerFetch, WebMemePlaysFromTheContentServerAndThenOffline) {
   EXPECT_TRUE(audio::loadWavFile(cached.string()).ok());
 
   net::setReachabilityOverride(false);
-  tile.OnInit(nullptr, "urldownload/boo");
+  tile.OnInit({}, "urldownload/boo");
   tile.StopSound();
   tile.StartSound();
   net::setReachabilityOverride(std::nullopt);

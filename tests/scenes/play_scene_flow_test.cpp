@@ -115,8 +115,10 @@ TEST_F(PlaySceneFlow, ReturningUserPlaysAMemeAndSavesItForCoins) {
   ASSERT_NE(tile, nullptr);
   SoundButton& sound = *tile->get<SoundButton>();
   MemeElement& meme = (*MemeManagerData::Instance().memeElements)[0];
-  ASSERT_NE(meme.clip, nullptr);
-  const double length = meme.clip->length();
+  ASSERT_TRUE(meme.clip);
+  const audio::ClipPtr clip = meme.clip.get();
+  ASSERT_NE(clip, nullptr);
+  const double length = clip->length();
   ASSERT_GT(length, 1.0);
 
   tap(tile, "the first meme tile");

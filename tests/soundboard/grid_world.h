@@ -58,7 +58,10 @@ struct GridWorld {
     buildGrid();
     run.frames(1);
   }
-  ~GridWorld() { net::setReachabilityOverride(std::nullopt); }
+  ~GridWorld() {
+    store::resources().stopWorker();
+    net::setReachabilityOverride(std::nullopt);
+  }
 
   void buildHub() {
     auto& hub = canvas.add<PopupScreen>();

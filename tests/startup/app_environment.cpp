@@ -47,6 +47,7 @@ AppEnvironment::AppEnvironment(std::filesystem::path resourceRoot)
 }
 
 AppEnvironment::~AppEnvironment() {
+  store::resources().stopWorker();  // a clip it decodes ahead of taps would land in the next test
   resetLocalization();
   store::files::setDataDir({});
 }

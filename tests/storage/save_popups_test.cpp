@@ -18,6 +18,7 @@
 #include "platform/store/prefs.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/input.h"
+#include "playback/clip_shelf.h"
 #include "playback/game_manage.h"
 #include "playback/sound_world.h"
 #include "scenes/popups/save_popups.h"
@@ -113,6 +114,7 @@ class SavePopupsTest : public ::testing::Test {
     world_.frames(2);
   }
 
+  testing::ClipShelf shelf_;
   testing::SoundWorld world_;
   ui::Input input_{world_.engine()};
   engine::SceneObject* canvas_ = nullptr;
@@ -127,7 +129,7 @@ class SavePopupsTest : public ::testing::Test {
 };
 
 TEST_F(SavePopupsTest, CoinSaveWithTenCoinsSavesAndLeavesZero) {
-  boing_.clip = testing::testClip("boing", 0.2);
+  boing_.clip = shelf_.put("boing", testing::testClip("boing", 0.2));
   setCoins(10);
   openSave(boing_);
   ASSERT_TRUE(tap("Canvas/PopupSave/Panel/downloadCoin"));
@@ -148,7 +150,7 @@ TEST_F(SavePopupsTest, CoinSaveWithTenCoinsSavesAndLeavesZero) {
 }
 
 TEST_F(SavePopupsTest, CoinSaveWithNineCoinsOpensTheOutOfCoinPopup) {
-  boing_.clip = testing::testClip("boing", 0.2);
+  boing_.clip = shelf_.put("boing", testing::testClip("boing", 0.2));
   setCoins(9);
   openSave(boing_);
   ASSERT_TRUE(tap("Canvas/PopupSave/Panel/downloadCoin"));
@@ -160,7 +162,7 @@ TEST_F(SavePopupsTest, CoinSaveWithNineCoinsOpensTheOutOfCoinPopup) {
 }
 
 TEST_F(SavePopupsTest, WriteThatFailedChargesAndMarksNothing) {
-  boing_.clip = testing::testClip("boing", 0.2);
+  boing_.clip = shelf_.put("boing", testing::testClip("boing", 0.2));
   fs::create_directories(world_.downloads() / "Sound" / "boing.wav");  // the file cannot be written
   setCoins(10);
   openSave(boing_);
@@ -304,7 +306,7 @@ TEST_F(SavePopupsTest, AlreadySavedMemeGoesToTheSavedToast) {
 }
 
 TEST_F(SavePopupsTest, AdChoiceWithoutARewardSavesNothing) {
-  boing_.clip = testing::testClip("boing", 0.2);
+  boing_.clip = shelf_.put("boing", testing::testClip("boing", 0.2));
   setCoins(10);
   openSave(boing_);
   ASSERT_TRUE(tap("Canvas/PopupSave/Panel/downloadAds"));

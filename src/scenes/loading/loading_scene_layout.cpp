@@ -99,7 +99,7 @@ void buildLoadingScene(engine::Engine& e) {
   auto& sounds = scenes::node(canvas, "btnSoundEffect", {0, 0});
   auto& effects = sounds.add<btnSoundEffect>();
   effects.audioSource = &sounds.add<AudioSource>();
-  effects.clip = store::resources().load<audio::Clip>("Sound/click");
+  effects.clip = store::resources().loadPinned<audio::Clip>("Sound/click");
   for (const char* path :
        {"PopupLanguageDropDown/Panel/NextBtn", "PopupPolicy/Panel/IAgreeBtn", "PopupPolicy/Panel/PolicyLinkBtn"})
     if (auto* target = canvas.find(path)) effects.buttons.push_back(target->get<ui::Button>());

@@ -139,7 +139,7 @@ btnSoundEffect& buildInterfaceSounds(engine::SceneObject& parent) {
   AudioSource& source = object.add<AudioSource>();
   btnSoundEffect& sounds = object.add<btnSoundEffect>();
   sounds.audioSource = &source;
-  sounds.clip = store::resources().load<audio::Clip>(kClickSound);
+  sounds.clip = store::resources().loadPinned<audio::Clip>(kClickSound);
   return sounds;
 }
 
