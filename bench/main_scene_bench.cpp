@@ -42,12 +42,13 @@ std::optional<double> tapToSoundP99(Program& program) {
 }
 
 // Shows pages 2 to 4 (the open ones after the first) and presses a tile of each the moment it shows, before
-// its clips had time to decode ahead of taps; the median milliseconds to the first sound.
+// its clips had time to decode ahead of taps (one frame after it is drawn); the median milliseconds to the
+// first sound.
 std::optional<double> tapOnAFreshPage(Program& program) {
   std::vector<double> ms;
   for (int page = 2; page <= 4; ++page) {
     const std::string tile = "**/GridContainer/button_" + std::to_string((page - 1) * 12 + 1);
-    program.ask("tap **/Controls/StopButton\ntap **/Pager/NextButton\npress " + tile + "\nframes 6\npref FIRSTGAME\n");
+    program.ask("tap **/Controls/StopButton\ntap **/Pager/NextButton\nframes 1\npress " + tile + "\nframes 6\npref FIRSTGAME\n");
     const std::optional<double> latency = program.number("sound-latency\n");
     if (!latency) return std::nullopt;
     ms.push_back(*latency);
