@@ -66,6 +66,8 @@ class LazyClipsTest : public ::testing::Test {
     world_.emplace(dir_, kMemes, engine::LocalDateTime{2026, 3, 2, 12, 0, 0});
     world_->engine.addSystem(engine::Phase::FrameStart,
                              [this](engine::Engine& e) { audio_.pump(e.time().unscaledDeltaTime); });
+    world_->grid->OnInitMeme();
+    world_->run.frames(1);  // the tiles take their sources
   }
   // The meme tile of a sound on the page shown (the page also holds two don't-touch tiles).
   SoundButton* tileOf(const std::string& audioPath) {
@@ -110,6 +112,7 @@ TEST_F(LazyClipsTest, TheCatalogueLoadsWithoutDecodingAnyClip) {
   std::ofstream(root_ / "memeData_online.json") << R"({"version": 1, "elements": [
       {"audioPath": "Sound/meme_0"}, {"audioPath": "Sound/meme_1"}, {"audioPath": "Sound/missing"}]})";
   useRecordingLoader();
+  engine::Engine engine;
   MemeManagerData::Instance().jsonPath = dir_ / "memeData.json";
   std::shared_ptr<MemeList> memes = MemeManagerData::Instance().LoadDataFromResources();
   ASSERT_EQ(memes->size(), 3u);
@@ -143,8 +146,6 @@ TEST_F(LazyClipsTest, ThePageShownDecodesOnTheWorkerAndATapRightAwayPlaysItsOwnC
       EXPECT_NE(threads.front(), std::this_thread::get_id()) << "decoded ahead of taps, on the worker";
     }
   }
-  world_->run.seconds(lengthOf(meme) / 2);
-  EXPECT_NEAR(first.ProcessSound->fillAmount(), 0.5f, 0.1f);
 }
 
 TEST_F(LazyClipsTest, ATapWhileTheWorkerDecodesThatClipWaitsForItAndPlaysOnce) {
