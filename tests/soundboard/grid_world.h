@@ -1,6 +1,8 @@
 // A small main screen for the grid tests: the grid and pager on the real tile templates, the hub with
 // its notice, a catalogue of N memes with pictures, and a preference store on disk so a test can
-// restart the app (a new engine over the same files); both installed for the world's lifetime.
+// restart the app (a new engine over the same files); both installed for the world's lifetime. The
+// resources are the world's own over the built-in folder, or the ones a test hands it (their root and
+// loaders set up before the catalogue takes its handles).
 #pragma once
 
 #include <gtest/gtest.h>
@@ -31,7 +33,8 @@ namespace mb::testing {
 
 struct GridWorld {
   InstalledPrefs prefs;
-  store::Resources resources;  // the built-in folder, with stand-in pictures
+  std::unique_ptr<store::Resources> ownResources;
+  store::Resources& resources;  // with stand-in pictures
   core::ServiceScope installed{core::servicesWith({.resources = &resources})};
   engine::Engine engine;
   engine::VirtualClockRunner run{engine, 0.1};
@@ -40,7 +43,10 @@ struct GridWorld {
   SwipeController* pager = nullptr;
   engine::SceneObject* notice = nullptr;
 
-  GridWorld(const TempDir& dir, int memeCount, engine::LocalDateTime day) : prefs(dir / "prefs.db") {
+  GridWorld(const TempDir& dir, int memeCount, engine::LocalDateTime day, store::Resources* shared = nullptr)
+      : prefs(dir / "prefs.db"),
+        ownResources(shared ? nullptr : std::make_unique<store::Resources>()),
+        resources(shared ? *shared : *ownResources) {
     engine.clock().set(day, 0);
     resources.setLoader<ui::Picture>(store::Kind::Picture, [](const std::filesystem::path&) {
       return std::make_shared<ui::Picture>(8, 8);
@@ -59,7 +65,7 @@ struct GridWorld {
     run.frames(1);
   }
   ~GridWorld() {
-    store::resources().stopWorker();
+    resources.stopWorker();
     net::setReachabilityOverride(std::nullopt);
   }
 

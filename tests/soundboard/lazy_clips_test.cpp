@@ -39,21 +39,15 @@ class LazyClipsTest : public ::testing::Test {
       std::ofstream(root_ / ("Sound/" + name + ".wav"), std::ios::binary)
           .write(reinterpret_cast<const char*>(wav.buffer.data()), std::streamsize(wav.length));
     }
-    store::resources().setRoot(root_.path());
   }
   ~LazyClipsTest() override {
     world_.reset();
-    store::resources().stopWorker();
-    store::resources().setBound<audio::Clip>(0, {});
-    store::resources().setLoader<audio::Clip>(store::Kind::Clip, [](const fs::path&) {
-      return std::shared_ptr<audio::Clip>();
-    });
-    store::resources().setRoot(previousRoot_);
+    resources_.stopWorker();  // before the recording loader's state goes
   }
 
   // The decoder records on which thread each clip decoded; a closed gate holds every decode until it opens.
   void useRecordingLoader() {
-    store::resources().setLoader<audio::Clip>(store::Kind::Clip, [this](const fs::path& file) {
+    resources_.setLoader<audio::Clip>(store::Kind::Clip, [this](const fs::path& file) {
       {
         std::lock_guard lock(mutex_);
         decodedOn_[file.stem().string()].push_back(std::this_thread::get_id());
@@ -63,7 +57,7 @@ class LazyClipsTest : public ::testing::Test {
     });
   }
   void show() {
-    world_.emplace(dir_, kMemes, engine::LocalDateTime{2026, 3, 2, 12, 0, 0});
+    world_.emplace(dir_, kMemes, engine::LocalDateTime{2026, 3, 2, 12, 0, 0}, &resources_);
     world_->engine.addSystem(engine::Phase::FrameStart,
                              [this](engine::Engine& e) { audio_.pump(e.time().unscaledDeltaTime); });
     world_->grid->OnInitMeme();
@@ -89,16 +83,16 @@ class LazyClipsTest : public ::testing::Test {
   }
   size_t cachedClips() {
     size_t n = 0;
-    for (int i = 0; i < kMemes; ++i) n += store::resources().isCached<audio::Clip>("Sound/meme_" + std::to_string(i));
+    for (int i = 0; i < kMemes; ++i) n += resources_.isCached<audio::Clip>("Sound/meme_" + std::to_string(i));
     return n;
   }
 
   testing::SoundFolders folders_;
   testing::TempDir dir_;
   testing::TempDir root_;
-  fs::path previousRoot_ = store::resources().root();
+  store::Resources resources_{root_.path()};  // the built-in folder of these tests, installed below
   audio::System audio_{testing::SoundWorld::nullDevice()};
-  core::ServiceScope services_{{.audio = &audio_}};
+  core::ServiceScope services_{{.audio = &audio_, .resources = &resources_}};
   std::optional<testing::GridWorld> world_;
   std::mutex mutex_;
   std::map<std::string, std::vector<std::thread::id>> decodedOn_;
@@ -119,7 +113,7 @@ TEST_F(LazyClipsTest, TheCatalogueLoadsWithoutDecodingAnyClip) {
   EXPECT_TRUE((*memes)[0].clip);
   EXPECT_TRUE((*memes)[1].clip);
   EXPECT_FALSE((*memes)[2].clip) << "no file, no handle";
-  store::resources().waitForPrefetches();
+  resources_.waitForPrefetches();
   EXPECT_TRUE(decodes().empty());
   EXPECT_EQ(cachedClips(), 0u);
 }
@@ -135,7 +129,7 @@ TEST_F(LazyClipsTest, ThePageShownDecodesOnTheWorkerAndATapRightAwayPlaysItsOwnC
   EXPECT_EQ(first._musicSource->clip()->name(), "meme_" + std::to_string(meme));
   EXPECT_NEAR(first._musicSource->clip()->length(), lengthOf(meme), 1e-3) << "the ring's length";
 
-  store::resources().waitForPrefetches();
+  resources_.waitForPrefetches();
   EXPECT_EQ(cachedClips(), size_t(scenes::kMemePerPage)) << "every meme tile of page 1";
   const auto decoded = decodes();
   EXPECT_EQ(decoded.size(), size_t(scenes::kMemePerPage));
@@ -157,12 +151,12 @@ TEST_F(LazyClipsTest, ATapWhileTheWorkerDecodesThatClipWaitsForItAndPlaysOnce) {
   SoundButton* pressed = tileOf(decoding);
   ASSERT_NE(pressed, nullptr);
   std::thread opener([this] {  // opens the gate once the tap waits at it
-    while (store::resources().waitingLoads() == 0) std::this_thread::yield();
+    while (resources_.waitingLoads() == 0) std::this_thread::yield();
     open_.set_value();
   });
   pressed->StartSound();
   opener.join();
-  store::resources().waitForPrefetches();
+  resources_.waitForPrefetches();
   world_->run.frames(1);
   EXPECT_TRUE(pressed->_musicSource->isPlaying());
   EXPECT_EQ("Sound/" + pressed->_musicSource->clip()->name(), decoding);
@@ -174,7 +168,7 @@ TEST_F(LazyClipsTest, PagingThroughEveryPageStaysWithinTheBoundAndAPlayingClipKe
   useRecordingLoader();
   const std::string last = "Sound/meme_" + std::to_string(kMemes - 1) + ".wav";
   const size_t bound = 4 * audio::loadClipFile((root_ / last).string()).clip->memoryBytes();  // under a page's worth
-  store::resources().setBound<audio::Clip>(bound, [](const audio::Clip& c) { return c.memoryBytes(); });
+  resources_.setBound<audio::Clip>(bound, [](const audio::Clip& c) { return c.memoryBytes(); });
   show();
   // A loop that plays on across the pages, as the player's own source does.
   AudioSource& looping = world_->engine.create("Looping").add<AudioSource>();
@@ -186,15 +180,15 @@ TEST_F(LazyClipsTest, PagingThroughEveryPageStaysWithinTheBoundAndAPlayingClipKe
 
   for (int page = 1; page <= kMemes / scenes::kMemePerPage; ++page) {
     SCOPED_TRACE("page " + std::to_string(page));
-    store::resources().waitForPrefetches();
+    resources_.waitForPrefetches();
     world_->run.frames(1);
-    EXPECT_LE(store::resources().cachedBytes<audio::Clip>(), bound);
+    EXPECT_LE(resources_.cachedBytes<audio::Clip>(), bound);
     EXPECT_GE(cachedClips(), 4u);
     firstMemeTile().StartSound();
     EXPECT_TRUE(firstMemeTile()._musicSource->isPlaying());
     world_->grid->NextPage();
   }
-  EXPECT_FALSE(store::resources().isCached<audio::Clip>("Sound/meme_0")) << "it left the cache";
+  EXPECT_FALSE(resources_.isCached<audio::Clip>("Sound/meme_0")) << "it left the cache";
   ASSERT_FALSE(held.expired());
   world_->run.seconds(2);
   EXPECT_TRUE(looping.isPlaying()) << "its voice still holds the clip";
@@ -203,9 +197,9 @@ TEST_F(LazyClipsTest, PagingThroughEveryPageStaysWithinTheBoundAndAPlayingClipKe
 
 TEST_F(LazyClipsTest, AClipThatCannotBeDecodedLogsItsLineAndTheTapPlaysNothing) {
   std::ofstream(root_ / "Sound/meme_0.wav", std::ios::binary | std::ios::trunc) << "RIFF but nothing more";
-  RegisterClipLoader(store::resources(), audio_.rate(), 1 << 20);
+  RegisterClipLoader(resources_, audio_.rate(), 1 << 20);
   show();
-  store::resources().waitForPrefetches();
+  resources_.waitForPrefetches();
   SoundButton* broken = tileOf("Sound/meme_0");
   ASSERT_NE(broken, nullptr);
   broken->StartSound();
@@ -217,7 +211,7 @@ TEST_F(LazyClipsTest, AClipThatCannotBeDecodedLogsItsLineAndTheTapPlaysNothing) 
     if (line.rfind("[error] cannot load sound " + (root_ / "Sound/meme_0.wav").string() + ": ", 0) == 0) ++decodeLines;
   EXPECT_GE(decodeLines, 1u);
   EXPECT_TRUE(folders_.logged("Không thể tải hoặc phát audio")) << "then the fetch of the path fails, as before";
-  EXPECT_TRUE(store::resources().isCached<audio::Clip>("Sound/meme_1")) << "the others decoded";
+  EXPECT_TRUE(resources_.isCached<audio::Clip>("Sound/meme_1")) << "the others decoded";
 }
 
 }  // namespace
