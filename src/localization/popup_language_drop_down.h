@@ -8,6 +8,7 @@
 
 #include "localization/language_type.h"
 #include "platform/engine/component.h"
+#include "platform/engine/ref.h"
 #include "platform/ui/button.h"
 #include "platform/ui/image.h"
 
@@ -21,8 +22,8 @@ struct LanguageButtonLook {
 
 struct LanguageButton {
   LanguageType language = LanguageType::ENGLISH;
-  ui::Button* button = nullptr;
-  ui::Image* background = nullptr;  // may be absent
+  engine::Ref<ui::Button> button;
+  engine::Ref<ui::Image> background;  // may be absent
 };
 
 class PopupLanguageDropDown : public engine::Component {

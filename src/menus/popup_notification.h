@@ -7,17 +7,18 @@
 
 #include "platform/engine/component.h"
 #include "localization/localization_text.h"
+#include "platform/engine/ref.h"
 #include "platform/ui/label.h"
 
 namespace mb {
 
 class PopupNotification : public engine::Component {
  public:
-  ui::Label* TitleTxt = nullptr;
-  ui::Label* MessageTxt = nullptr;
-  engine::SceneObject* CopyBtn = nullptr;  // hidden unless a text is offered
-  LocalizationText* CopyCaption = nullptr;
-  engine::SceneObject* CloseBtn = nullptr;
+  engine::Ref<ui::Label> TitleTxt;
+  engine::Ref<ui::Label> MessageTxt;
+  engine::Ref<engine::SceneObject> CopyBtn;  // hidden unless a text is offered
+  engine::Ref<LocalizationText> CopyCaption;
+  engine::Ref<engine::SceneObject> CloseBtn;
   Vec2 closeAlone, closeBesideCopy;  // where the close button stands without and with the copy button
   std::string copyText;
 

@@ -31,31 +31,31 @@ class PopupNotification;
 
 class PopupScreen : public UniqueComponent<PopupScreen>, public core::Notices, public core::CoinFlyIn {
  public:
-  MemeGridGen* memes = nullptr;
-  ui::Label* CoinTxt = nullptr;
+  engine::Ref<MemeGridGen> memes;
+  engine::Ref<ui::Label> CoinTxt;
   // The coin fly-in: copies of CoinPref pop up in the CoinReward layer and fly to the coin icon CoinImg.
   engine::Template CoinPref;
-  engine::SceneObject* CoinReward = nullptr;
-  engine::SceneObject* CoinImg = nullptr;
+  engine::Ref<engine::SceneObject> CoinReward;
+  engine::Ref<engine::SceneObject> CoinImg;
   float _duration = 1.f;      // seconds of one coin's flight
   float _totalDelay = 0.5f;   // seconds over which the coins of one burst start
-  ui::SideMenu* SlideMenu = nullptr;
-  ui::Toggle* FavAndHomeToggle = nullptr;     // off: all memes, on: favourites
-  engine::SceneObject* Background = nullptr;  // the backdrop while the side menu is open
-  engine::SceneObject* DailyBonusObj = nullptr;
-  engine::SceneObject* PopupRate = nullptr;
-  engine::SceneObject* PopupSetting = nullptr;
-  engine::SceneObject* OutOfCoinObj = nullptr;
-  engine::SceneObject* PopupLanguge = nullptr;
-  PopupNotification* popupNotification = nullptr;
-  engine::SceneObject* RATE = nullptr;  // menu entries hidden when the hub starts
-  engine::SceneObject* MOREGAME = nullptr;
-  ui::Label* VersionTxt = nullptr;
+  engine::Ref<ui::SideMenu> SlideMenu;
+  engine::Ref<ui::Toggle> FavAndHomeToggle;     // off: all memes, on: favourites
+  engine::Ref<engine::SceneObject> Background;  // the backdrop while the side menu is open
+  engine::Ref<engine::SceneObject> DailyBonusObj;
+  engine::Ref<engine::SceneObject> PopupRate;
+  engine::Ref<engine::SceneObject> PopupSetting;
+  engine::Ref<engine::SceneObject> OutOfCoinObj;
+  engine::Ref<engine::SceneObject> PopupLanguge;
+  engine::Ref<PopupNotification> popupNotification;
+  engine::Ref<engine::SceneObject> RATE;  // menu entries hidden when the hub starts
+  engine::Ref<engine::SceneObject> MOREGAME;
+  engine::Ref<ui::Label> VersionTxt;
   // Search: the button opens the bar over the header's title with the keyboard in its field; typing
   // filters the grid, and Escape or the bar's close button ends the search.
-  engine::SceneObject* SearchBtn = nullptr;
-  engine::SceneObject* SearchBar = nullptr;
-  ui::TextField* SearchField = nullptr;
+  engine::Ref<engine::SceneObject> SearchBtn;
+  engine::Ref<engine::SceneObject> SearchBar;
+  engine::Ref<ui::TextField> SearchField;
   // Store package ids of the cross-promotion buttons (each a MoreGameController), in button order.
   std::vector<std::string> crossPromotionPackages;
 

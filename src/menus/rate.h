@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/engine/component.h"
+#include "platform/engine/ref.h"
 #include "platform/ui/image.h"
 
 namespace mb {
@@ -15,11 +16,11 @@ class Rate : public engine::Component {
  public:
   static constexpr const char* HAS_RATED_KEY = "has_rated";  // int, 1 once any rating was given
 
-  std::vector<ui::Image*> stars;  // from the first star
+  std::vector<engine::Ref<ui::Image>> stars;  // from the first star
   ui::PictureRef defSao, selectSao;
   // Tints that go with the two star pictures, so a star reads without artwork.
   Color defTint = Color::rgb(0xd8cdf0), selectTint = Color::rgb(0xffc107);
-  engine::SceneObject* RatePanel = nullptr;
+  engine::Ref<engine::SceneObject> RatePanel;
   int currentRating = 0;
 
   // From the star buttons, with their number 1 to 5.

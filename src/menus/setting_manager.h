@@ -17,6 +17,7 @@
 #include <memory>
 
 #include "platform/engine/component.h"
+#include "platform/engine/ref.h"
 #include "platform/ui/button.h"
 #include "platform/ui/image.h"
 #include "platform/ui/label.h"
@@ -26,23 +27,23 @@ namespace mb {
 
 class SettingManager : public engine::Component {
  public:
-  ui::Button* SfxBtn = nullptr;
-  ui::Button* ShakeBtn = nullptr;
-  ui::Button* ReminderBtn = nullptr;
-  ui::Button* PrivacyBtn = nullptr;
-  ui::Slider* VolumeSlider = nullptr;
-  ui::Button* EvenLoudnessBtn = nullptr;
-  ui::Button* LoudnessTargetBtn = nullptr;
-  ui::Button* OutputDeviceBtn = nullptr;
-  ui::Button* MicrophoneBtn = nullptr;
-  ui::Button* PassThroughBtn = nullptr;
-  ui::Button* KeyHintsBtn = nullptr;  // tile key hints always on ("ShowKeyHints" 1) or only with Alt held
-  AudioSource* source = nullptr;
+  engine::Ref<ui::Button> SfxBtn;
+  engine::Ref<ui::Button> ShakeBtn;
+  engine::Ref<ui::Button> ReminderBtn;
+  engine::Ref<ui::Button> PrivacyBtn;
+  engine::Ref<ui::Slider> VolumeSlider;
+  engine::Ref<ui::Button> EvenLoudnessBtn;
+  engine::Ref<ui::Button> LoudnessTargetBtn;
+  engine::Ref<ui::Button> OutputDeviceBtn;
+  engine::Ref<ui::Button> MicrophoneBtn;
+  engine::Ref<ui::Button> PassThroughBtn;
+  engine::Ref<ui::Button> KeyHintsBtn;  // tile key hints always on ("ShowKeyHints" 1) or only with Alt held
+  engine::Ref<AudioSource> source;
   ui::PictureRef defaultToggle, selectToggle;
   // Tints that go with the two pictures, so a switch reads without artwork.
   Color defaultTint = Color::rgb(0x9a8fb8), selectTint = Color::rgb(0x4cd964);
   Color unavailableTint = Color::rgb(0xc9c2d8);
-  engine::SceneObject* setting = nullptr;
+  engine::Ref<engine::SceneObject> setting;
   bool isSfxOn = true;
   bool vibrationAvailable = true;  // settled on the first frame: whether the platform can vibrate
 

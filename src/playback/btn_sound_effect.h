@@ -10,6 +10,7 @@
 #include "core/unique_component.h"
 #include "platform/audio/clip.h"
 #include "platform/engine/component.h"
+#include "platform/engine/ref.h"
 #include "platform/ui/button.h"
 #include "playback/audio_source.h"
 
@@ -20,7 +21,7 @@ class btnSoundEffect : public UniqueComponent<btnSoundEffect>, public core::UiSo
   static constexpr const char* kCompletedSound = "Sound/icons_applepay";
   static constexpr const char* kCoinSound = "Sound/coins_Yq2GFZQ";
 
-  std::vector<ui::Button*> buttons;    // get the click sound on press
+  std::vector<engine::Ref<ui::Button>> buttons;  // get the click sound on press
   AudioSource* audioSource = nullptr;  // plays every interface sound
   audio::ClipPtr clip;                 // the click
   audio::ClipPtr _clipCompleted;

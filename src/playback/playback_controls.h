@@ -9,20 +9,21 @@
 
 #include "platform/engine/component.h"
 #include "platform/engine/object.h"
+#include "platform/engine/ref.h"
 #include "platform/ui/image.h"
 
 namespace mb {
 
 // The picture (and tint) pair of a mode button.
 struct ModeLook {
-  ui::Image* buttonImage = nullptr;
+  engine::Ref<ui::Image> buttonImage;
   ui::PictureRef pressButton;
   ui::PictureRef releaseButton;
   std::optional<Color> pressTint;
   std::optional<Color> releaseTint;
   // Shown while the mode is on / off, so the state reads without telling colours apart.
-  engine::SceneObject* onMark = nullptr;
-  engine::SceneObject* offMark = nullptr;
+  engine::Ref<engine::SceneObject> onMark;
+  engine::Ref<engine::SceneObject> offMark;
 
   void show(bool on) const;
 };

@@ -25,8 +25,8 @@ class SoundButton : public engine::Component {
   static constexpr const char* kCountTap5 = "countTap5";  // int, PlaySounnd presses ever
 
   audio::ClipPtr audioClip;             // PlaySounnd's clip, set by the template only
-  ImageEffectSettings* targetEffect = nullptr;  // optional picture animation PlaySounnd starts
-  ui::Image* ProcessSound = nullptr;    // the progress ring, a child of the tile
+  engine::InterfaceRef<ImageEffectSettings> targetEffect;  // optional picture animation PlaySounnd starts
+  engine::Ref<ui::Image> ProcessSound;  // the progress ring, a child of the tile
   AudioSource* _musicSource = nullptr;  // the tile's own source, taken on its first frame
   store::Lazy<audio::Clip> _clipHandle;  // the built-in clip, decoded at the first press unless the worker was first
   audio::ClipPtr _musicClip;            // the meme's clip once pressed; a server sound's once fetched

@@ -8,6 +8,7 @@
 #pragma once
 
 #include "platform/engine/component.h"
+#include "platform/engine/ref.h"
 #include "platform/ui/image.h"
 #include "platform/ui/label.h"
 
@@ -21,12 +22,12 @@ struct DayLook {
 
 class DayButton : public engine::Component {
  public:
-  ui::Image* TitleImg = nullptr;  // may be absent
-  ui::Label* CoinTxt = nullptr;   // the day's amount, authored as a decimal number
-  engine::SceneObject* CoinImg = nullptr;
+  engine::Ref<ui::Image> TitleImg;  // may be absent
+  engine::Ref<ui::Label> CoinTxt;   // the day's amount, authored as a decimal number
+  engine::Ref<engine::SceneObject> CoinImg;
   DayLook Active;
-  engine::SceneObject* OffBonus = nullptr;
-  engine::SceneObject* Checked = nullptr;
+  engine::Ref<engine::SceneObject> OffBonus;
+  engine::Ref<engine::SceneObject> Checked;
   int _state = 0;
   int _dayI = 0;
 

@@ -12,6 +12,7 @@
 #include <array>
 
 #include "core/unique_component.h"
+#include "platform/engine/ref.h"
 #include "platform/engine/time.h"
 #include "platform/ui/label.h"
 #include "rewards/day_button.h"
@@ -22,10 +23,10 @@ class PopupDailyBonus : public UniqueComponent<PopupDailyBonus> {
  public:
 
   bool canClaimBonus = true;               // false while the countdown to the next day runs
-  engine::SceneObject* Bonus = nullptr;    // the seven DayButtons in day order
-  engine::SceneObject* NextTimeObj = nullptr;
-  ui::Label* NextTimeTxt = nullptr;
-  engine::SceneObject* X3Coin = nullptr;   // triples today's coins after a rewarded video
+  engine::Ref<engine::SceneObject> Bonus;    // the seven DayButtons in day order
+  engine::Ref<engine::SceneObject> NextTimeObj;
+  engine::Ref<ui::Label> NextTimeTxt;
+  engine::Ref<engine::SceneObject> X3Coin;   // triples today's coins after a rewarded video
   DayLook Day7Active;                      // day 7's background once it is reached
   int _count = 0;                          // index of the current day
 

@@ -7,6 +7,7 @@
 #pragma once
 
 #include "platform/engine/component.h"
+#include "platform/engine/ref.h"
 
 namespace mb {
 
@@ -15,7 +16,7 @@ class PopupOutOfCoin : public engine::Component {
   static constexpr int kRewardCoins = 20;
   static constexpr int kBurstCoins = 5;
 
-  engine::SceneObject* WatchAdsBtn = nullptr;  // where the reward's coins start
+  engine::Ref<engine::SceneObject> WatchAdsBtn;  // where the reward's coins start
 
   void OnWatchAdsBtnClick();
   // Restores the banners and closes; the popup stays open after a reward so the user can watch again.

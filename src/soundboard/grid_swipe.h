@@ -3,6 +3,7 @@
 // presses, not drags). Main thread only.
 #pragma once
 
+#include "platform/engine/ref.h"
 #include "platform/ui/widget.h"
 
 namespace mb {
@@ -13,7 +14,7 @@ class GridSwipe : public ui::Widget {
  public:
   static constexpr float kThreshold = 150;  // canvas units sideways, and more sideways than up or down
 
-  SwipeController* pager = nullptr;
+  engine::Ref<SwipeController> pager;
 
   GridSwipe() : Widget(ui::InputFilter::Pass) {}
   bool wantsDrag() const override { return true; }

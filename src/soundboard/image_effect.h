@@ -48,7 +48,7 @@ class Effect : public engine::Component {
 
 class BtnUnlockEffect : public engine::Component {
  public:
-  ui::Button* Button = nullptr;
+  engine::Ref<ui::Button> Button;
   float duration = 1;
   float distance = 10;
   bool scale = true;  // pulse when true, bob when false

@@ -46,36 +46,36 @@ class MemeGridGen : public UniqueComponent<MemeGridGen, OnDuplicate::DestroyComp
 
   static MemeGridGen* instance() { return Instance(); }
 
-  SwipeController* swipeController = nullptr;
-  MemeManagerData* memeManagerData = nullptr;
+  engine::Ref<SwipeController> swipeController;
+  engine::Ref<MemeManagerData> memeManagerData;
   std::shared_ptr<MemeList> memeElements;
   engine::Template pictureTileTemplate;
   engine::Template textTileTemplate;
-  engine::SceneObject* gridContainer = nullptr;
+  engine::Ref<engine::SceneObject> gridContainer;
   ui::PictureRef favouriteIcon, defaultIcon;
   ui::PictureRef DefaultTab, ToggleTab;
-  engine::SceneObject* PopupReward = nullptr;
-  ui::Button* showFav = nullptr;
-  ui::Button* ShowAll = nullptr;
-  ui::Button* settingBtn = nullptr;
-  ui::Button* ShowRecent = nullptr;
-  engine::SceneObject* NextButton = nullptr;
-  engine::SceneObject* PreButton = nullptr;
-  engine::SceneObject* ShowUIEmpty = nullptr;
+  engine::Ref<engine::SceneObject> PopupReward;
+  engine::Ref<ui::Button> showFav;
+  engine::Ref<ui::Button> ShowAll;
+  engine::Ref<ui::Button> settingBtn;
+  engine::Ref<ui::Button> ShowRecent;
+  engine::Ref<engine::SceneObject> NextButton;
+  engine::Ref<engine::SceneObject> PreButton;
+  engine::Ref<engine::SceneObject> ShowUIEmpty;
   engine::Template dontTouchTileTemplate;
-  engine::SceneObject* ContainerFavEmpty = nullptr;
-  engine::SceneObject* SearchNoMatch = nullptr;  // the note shown while a search finds nothing
+  engine::Ref<engine::SceneObject> ContainerFavEmpty;
+  engine::Ref<engine::SceneObject> SearchNoMatch;  // the note shown while a search finds nothing
   // What Random plays when its meme has no tile on the page: a short note with the caption.
-  engine::SceneObject* randomNote = nullptr;
-  ui::Label* randomNoteText = nullptr;
+  engine::Ref<engine::SceneObject> randomNote;
+  engine::Ref<ui::Label> randomNoteText;
   static constexpr double kRandomNoteSeconds = 2.5;
   // The screen-wide controls, which the keyboard presses too.
-  engine::SceneObject* LoopButton = nullptr;
-  engine::SceneObject* SpamButton = nullptr;
-  engine::SceneObject* StopButton = nullptr;
-  engine::SceneObject* RandomButton = nullptr;
+  engine::Ref<engine::SceneObject> LoopButton;
+  engine::Ref<engine::SceneObject> SpamButton;
+  engine::Ref<engine::SceneObject> StopButton;
+  engine::Ref<engine::SceneObject> RandomButton;
   std::map<int, bool> lockedPages;
-  ui::Button* WatchedAds = nullptr;
+  engine::Ref<ui::Button> WatchedAds;
   bool isLiked = false;
   int memePerPage = 12;
   int curPage = 1;
@@ -86,9 +86,9 @@ class MemeGridGen : public UniqueComponent<MemeGridGen, OnDuplicate::DestroyComp
   // While not empty, the page shows the memes of the open pages whose captions hold it (MemeSearch),
   // over whichever view was on.
   std::string searchQuery;
-  engine::SceneObject* PopupToast = nullptr;
-  engine::SceneObject* PopupSave = nullptr;
-  engine::SceneObject* PopupSetRingTone = nullptr;
+  engine::Ref<engine::SceneObject> PopupToast;
+  engine::Ref<engine::SceneObject> PopupSave;
+  engine::Ref<engine::SceneObject> PopupSetRingTone;
   ui::PictureRef defaultSaveIcon, savedIcon;
 
   // Tints that go with the pictures above, so a heart or tab reads without artwork.

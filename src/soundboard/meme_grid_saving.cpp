@@ -36,11 +36,11 @@ void MemeGridGen::UpdateDownloadButton(ui::Image* image, bool savedSound) const 
 }
 
 void MemeGridGen::OnDownloadClick(MemeElement& meme, ui::Button* downloadBtn) {
-  // The permission may take frames to answer; the list may be reloaded by then.
-  startRoutine(askPermissionThen([this, id = meme.id, downloadBtn] {
+  // The permission may take frames to answer; the list may be reloaded, and the page rebuilt, by then.
+  startRoutine(askPermissionThen([this, id = meme.id, button = engine::Ref<ui::Button>(downloadBtn)] {
     MemeElement* current = MemeWithId(id);
     if (!current) return;
-    ShowPopupSaveMeme(*current, downloadBtn);
+    ShowPopupSaveMeme(*current, button.get());
     playClick();
   }));
 }

@@ -13,10 +13,10 @@ namespace mb {
 class PopupTutorial : public UniqueComponent<PopupTutorial, OnDuplicate::DestroyComponent> {
  public:
 
-  engine::SceneObject* ContentPopup = nullptr;       // the page area; its size becomes each page's size
-  engine::SceneObject* ContentScrollView = nullptr;  // the row of pages, one child each
-  mb::ScrollViewCustom* ScrollViewCustom = nullptr;   // the snapping view over that row
-  engine::SceneObject* SwipeRect = nullptr;          // the dots, one child per page
+  engine::Ref<engine::SceneObject> ContentPopup;       // the page area; its size becomes each page's size
+  engine::Ref<engine::SceneObject> ContentScrollView;  // the row of pages, one child each
+  engine::Ref<mb::ScrollViewCustom> ScrollViewCustom;   // the snapping view over that row
+  engine::Ref<engine::SceneObject> SwipeRect;          // the dots, one child per page
   Color DotActive;                                   // dots are tinted shapes, no artwork needed
   Color DotDeactive;
   float _widthContentPopup = 0;

@@ -4,6 +4,7 @@
 // reported to the tutorial popup's dots. Main thread only.
 #pragma once
 
+#include "platform/engine/ref.h"
 #include "platform/ui/scroll_view.h"
 
 namespace mb {
@@ -13,7 +14,7 @@ class ScrollViewCustom : public ui::ScrollView {
   float snapSpeed = 10;
   float swipeThreshold = 0.2f;
   bool isDag = false;
-  engine::SceneObject* viewportRect = nullptr;
+  engine::Ref<engine::SceneObject> viewportRect;
   int pageCount = 0;
   int currentPage = 0;
   float pageWidth = 0;

@@ -20,16 +20,16 @@ class SwipeController : public engine::Component {
   static constexpr int kPagesWithoutConnection = 5;
   static constexpr int kClicksPerRatePrompt = 4;
 
-  MemeGridGen* memeGridGen = nullptr;
+  engine::Ref<MemeGridGen> memeGridGen;
   int maxPage = 0;
   int curPage = 1;
-  ui::Button* preButton = nullptr;
-  ui::Button* nextButton = nullptr;
-  engine::SceneObject* PageNumberParent = nullptr;
+  engine::Ref<ui::Button> preButton;
+  engine::Ref<ui::Button> nextButton;
+  engine::Ref<engine::SceneObject> PageNumberParent;
   engine::Template pageNumberTemplate;  // a button with a rich-text label among its children
   ui::PictureRef defaultPage, selectedPage;
   Color defaultPageTint = Color::rgb(0x3b2766), selectedPageTint = Color::rgb(0xffd400);
-  std::vector<ui::Button*> pageNumberButtons;
+  std::vector<engine::Ref<ui::Button>> pageNumberButtons;
   int _countClickPages_ForRate = 0;
 
   void OnInit();

@@ -31,7 +31,7 @@ class TileKeyHints : public engine::Component {
  public:
   static constexpr const char* kHintName = "KeyHint";
 
-  MemeGridGen* grid = nullptr;
+  engine::Ref<MemeGridGen> grid;
   // A badge with a label among its children; copied onto a tile the first time it shows a hint.
   engine::Template hintTemplate;
 

@@ -123,8 +123,8 @@ engine::Routine LoadingScene::HandleFlowAfterLanguage() {
     co_return;
   }
   ActiveTutorial();
-  engine::SceneObject* tutorial = PopupTutorial;
-  if (tutorial) co_await engine::waitUntil([tutorial] { return !tutorial->activeSelf(); });
+  engine::Ref<engine::SceneObject> tutorial = PopupTutorial;
+  if (tutorial) co_await engine::waitUntil([tutorial] { return !tutorial || !tutorial->activeSelf(); });
   ActiveSceneMain();
   store::prefs().setInt(FIRSTGAME, 1);
   store::prefs().save();

@@ -33,23 +33,23 @@ class LoadingScene : public UniqueComponent<LoadingScene, OnDuplicate::DestroyCo
   static constexpr const char* FIRSTGAME = "FIRSTGAME";
   static constexpr const char* kMainScene = "PlayScene";
 
-  engine::SceneObject* PopupPolicy = nullptr;                    // the policy notice; no step shows it
-  ::mb::PopupLanguageDropDown* PopupLanguageDropDown = nullptr;  // the language picker
-  engine::SceneObject* PopupTutorial = nullptr;                  // the tutorial pager's popup
+  engine::Ref<engine::SceneObject> PopupPolicy;                    // the policy notice; no step shows it
+  engine::Ref<::mb::PopupLanguageDropDown> PopupLanguageDropDown;  // the language picker
+  engine::Ref<engine::SceneObject> PopupTutorial;                  // the tutorial pager's popup
 
   float loadingTimer = 3;  // minimum seconds on screen; 10 once loading starts
   float currentTimer = 0;
-  ui::Slider* loading = nullptr;  // set to 0 when loading starts; may be absent
+  engine::Ref<ui::Slider> loading;  // set to 0 when loading starts; may be absent
   bool loadComplete = true;       // true while not counting
   std::shared_ptr<engine::SceneLoad> asyncLoad;
 
   std::vector<engine::Template> loadingDecorations;  // one is shown, at random
-  engine::SceneObject* decorationParent = nullptr;
-  engine::SceneObject* ProcessLoading = nullptr;    // the moving piece of the bar
-  engine::SceneObject* ContainerProcess = nullptr;  // the bar's track
+  engine::Ref<engine::SceneObject> decorationParent;
+  engine::Ref<engine::SceneObject> ProcessLoading;    // the moving piece of the bar
+  engine::Ref<engine::SceneObject> ContainerProcess;  // the bar's track
   tween::Tween loopTween;
   tween::Sequence _seq;
-  ui::Label* loadingText = nullptr;
+  engine::Ref<ui::Label> loadingText;
   float changeInterval = 1.5f;
   int _currentIndex = 0;
   std::vector<std::string> loadingMessages = {"Loading Sound...", "Unpacking Art...", "Unzip Sound...",

@@ -35,13 +35,13 @@ class PopupSave : public engine::Component {
  public:
   static constexpr int kSaveCost = 10;
 
-  engine::SceneObject* OutOfCoinObj = nullptr;
-  engine::SceneObject* downloadCoin = nullptr;
-  engine::SceneObject* downloadAds = nullptr;
+  engine::Ref<engine::SceneObject> OutOfCoinObj;
+  engine::Ref<engine::SceneObject> downloadCoin;
+  engine::Ref<engine::SceneObject> downloadAds;
   int32_t _memeId = -1;
   std::string _memeAudio;  // with the id, tells the same meme from another that took its id after a reload
   engine::Ref<ui::Button> _downloadBtn;  // the tile may be rebuilt away while the popup is open
-  MemeSaveSteps* grid = nullptr;  // wired with the scene
+  engine::InterfaceRef<MemeSaveSteps> grid;  // wired with the scene
 
   // True from a coin or video save's start until it ends (written or failed); the buttons do nothing
   // meanwhile, so a tap made while a web sound downloads cannot charge a second time.

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/engine/component.h"
+#include "platform/engine/ref.h"
 #include "platform/ui/button.h"
 #include "platform/ui/label.h"
 
@@ -22,11 +23,12 @@ namespace mb {
 
 class PopupSetRingTone : public engine::Component {
  public:
-  engine::SceneObject* Completed = nullptr;   // the "done" animation
-  std::vector<engine::SceneObject*> iconAds;  // the ad tags of the buttons that show a rewarded video first
-  std::vector<ui::Button*> setButtons;        // ringtone, notification, alarm: usable once a path is there
-  ui::Label* StatusTxt = nullptr;             // what was set (desktop); may be absent
-  engine::SceneObject* RestoreBtn = nullptr;  // may be absent
+  engine::Ref<engine::SceneObject> Completed;  // the "done" animation
+  // The ad tags of the buttons that show a rewarded video first.
+  std::vector<engine::Ref<engine::SceneObject>> iconAds;
+  std::vector<engine::Ref<ui::Button>> setButtons;  // ringtone, notification, alarm: usable once a path is there
+  engine::Ref<ui::Label> StatusTxt;             // what was set (desktop); may be absent
+  engine::Ref<engine::SceneObject> RestoreBtn;  // may be absent
   std::string _filepath;                      // set only by OnCreate; cleared when the popup opens
 
   void OnCreate(const std::string& filepath);

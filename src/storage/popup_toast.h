@@ -18,10 +18,10 @@ class PopupToast : public engine::Component {
   // The title that keeps the designed (localized) title and shows the action buttons.
   static constexpr const char* kSaveSuccessfully = "Save successfully";
 
-  ui::RichLabel* TitleTxt = nullptr;
-  ui::RichLabel* PathTxt = nullptr;          // the display path
-  engine::SceneObject* FunBtnObj = nullptr;  // the action buttons
-  engine::SceneObject* Completed = nullptr;  // the "done" animation
+  engine::Ref<ui::RichLabel> TitleTxt;
+  engine::Ref<ui::RichLabel> PathTxt;          // the display path
+  engine::Ref<engine::SceneObject> FunBtnObj;  // the action buttons
+  engine::Ref<engine::SceneObject> Completed;  // the "done" animation
   std::string _filepath;                     // forward slashes only; kept until a new path comes
 
   // `path` is the display path (the meme's audio path); `filepath` the saved file's full path.

@@ -32,9 +32,9 @@ namespace fs = std::filesystem;
 using ::testing::ElementsAre;
 using Argv = std::vector<std::string>;
 
-// The grid's side of a save, as the soundboard grid does it: the shared save-and-charge step, then its own
-// marks. It records what reached it.
-class RecordingGrid : public MemeSaveSteps {
+// The grid's side of a save, as the soundboard grid does it (a component of its own): the shared
+// save-and-charge step, then its own marks. It records what reached it.
+class RecordingGrid : public engine::Component, public MemeSaveSteps {
  public:
   PopupSave* popupSave = nullptr;
   PopupToast* toast = nullptr;
@@ -123,7 +123,7 @@ class SavePopupsTest : public ::testing::Test {
   PopupSave* save_ = nullptr;
   PopupToast* toast_ = nullptr;
   engine::SceneObject* outOfCoin_ = nullptr;
-  RecordingGrid grid_;
+  RecordingGrid& grid_ = world_.engine().create("Grid").add<RecordingGrid>();
   std::vector<Argv> launched_;
   MemeElement boing_{0, "", "Boing", "Sound/boing", EffectType::None, 0, 0, false};
 };

@@ -22,11 +22,14 @@ struct Table {
 
 // Never freed: an object may still be destroyed after static destruction has begun.
 inline Table* g_table = nullptr;
+// Slots read by alive() so far: a handle's read costs one, however many components its target's object has.
+inline uint64_t g_probes = 0;
 
 Id acquire();
 void release(Id id);
 
 inline bool alive(Id id) {
+  ++g_probes;
   return id.generation != 0 && id.index < g_table->generations.size() && g_table->generations[id.index] == id.generation;
 }
 

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cassert>
+#include <concepts>
 
 #include "platform/engine/object.h"
 
@@ -43,6 +44,31 @@ class Ref {
  private:
   T* ptr_ = nullptr;
   live::Id id_;
+};
+
+// A handle to an interface that a component implements, where the interface is no component itself (a
+// lower layer's view of an upper one's component): null once that component is gone, like Ref<T>.
+template <class I>
+class InterfaceRef {
+ public:
+  InterfaceRef() = default;
+  InterfaceRef(std::nullptr_t) {}  // NOLINT: implicit on purpose, like a pointer
+  template <class C>
+    requires std::derived_from<C, Component> && std::convertible_to<C*, I*>
+  InterfaceRef(C* component) : owner_(component), ptr_(component) {}  // NOLINT: like a pointer
+
+  I* get() const { return owner_.get() ? ptr_ : nullptr; }
+  I* operator->() const {
+    I* i = get();
+    assert(i && "InterfaceRef read after its target went");
+    return i;
+  }
+  I& operator*() const { return *operator->(); }
+  operator I*() const { return get(); }  // NOLINT: reads (and tests) like the pointer it replaces
+
+ private:
+  Ref<Component> owner_;
+  I* ptr_ = nullptr;
 };
 
 }  // namespace mb::engine

@@ -52,8 +52,8 @@ ui::Button& entry(engine::SceneObject& list, const char* name, const char* glyph
 }
 
 // An entry the hub hides when it starts, wrapped in the object it hides.
-ui::Button& hiddenEntry(engine::SceneObject& list, const char* wrapper, engine::SceneObject*& field, const char* name,
-                        const char* glyph, const char* key) {
+ui::Button& hiddenEntry(engine::SceneObject& list, const char* wrapper, engine::Ref<engine::SceneObject>& field,
+                        const char* name, const char* glyph, const char* key) {
   engine::SceneObject& holder = node(list, wrapper, kEntry);
   field = &holder;
   return entry(holder, name, glyph, key);

@@ -227,11 +227,11 @@ PopupOutOfCoin& buildPopupOutOfCoin(engine::SceneObject& layer) {
 struct SettingRow {
   const char* name;
   const char* key;
-  ui::Button* SettingManager::*field = nullptr;
+  engine::Ref<ui::Button> SettingManager::*field = nullptr;
   void (SettingManager::*onClick)() = nullptr;
   const char* stateKey = nullptr;
   bool choice = false;
-  ui::Slider* SettingManager::*slider = nullptr;
+  engine::Ref<ui::Slider> SettingManager::*slider = nullptr;
   void (SettingManager::*onSlide)(float) = nullptr;
 };
 constexpr SettingRow kSettingRows[] = {

@@ -39,7 +39,7 @@ constexpr Vec2 kMarkAt{-92, 38};
 // grid (a bench or a test of the screen alone) starts it on its own first frame.
 class SoundboardScreen : public engine::Component {
  public:
-  MemeGridGen* grid = nullptr;
+  engine::Ref<MemeGridGen> grid;
 
  protected:
   void start() override {
@@ -53,8 +53,8 @@ class SoundboardScreen : public engine::Component {
 // changes the user may drag the row freely.
 class PageRowFollower : public engine::Component {
  public:
-  SwipeController* pager = nullptr;
-  ui::ScrollView* scroll = nullptr;
+  engine::Ref<SwipeController> pager;
+  engine::Ref<ui::ScrollView> scroll;
 
  protected:
   void lateUpdate() override {

@@ -112,6 +112,31 @@ TEST(RefTest, ReadsThroughABase) {
   EXPECT_FALSE(base);
 }
 
+// A read asks the liveness table once, whether the target's object carries one component or hundreds,
+// and whether the target lives or went; it never walks the object's components.
+TEST(RefTest, AReadProbesTheTableOnceHoweverManyComponents) {
+  for (int others : {0, 31, 511}) {
+    SCOPED_TRACE(others);
+    Journal j;
+    Engine engine;
+    SceneObject& o = engine.create("A");
+    Ref<Recorder> first(&o.add<Recorder>(j, "first"));
+    for (int i = 0; i < others; ++i) o.add<Other>();
+    Ref<Recorder> last(&o.add<Recorder>(j, "last"));
+    for (const Ref<Recorder>* ref : {&first, &last}) {
+      const uint64_t before = live::g_probes;
+      EXPECT_TRUE(ref->get());
+      EXPECT_EQ(live::g_probes - before, 1u);
+    }
+    engine.destroy(*first);
+    engine.frame(1.0 / 60);
+    const uint64_t before = live::g_probes;
+    EXPECT_FALSE(first.get());
+    EXPECT_TRUE(last.get());
+    EXPECT_EQ(live::g_probes - before, 2u);
+  }
+}
+
 TEST(RefTest, EverySlotIsGivenBack) {
   size_t before = live::liveCount();
   {
