@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The real program in a real X window: an Xvfb server, SDL's x11 video driver and its software renderer.
 # A script from a pipe takes a first start into the soundboard, presses a tile through the window's events
-# (its sound must reach the sound device), pages on and writes the app's own screenshot; the X server's
-# framebuffer must then show that same frame. Last the app quits the normal way and exits 0.
+# (its sound must reach the sound device) and pages on; the X server's framebuffer, as the window's
+# partial repaints left it, must then show the frame the app's own screenshot paints whole. Last the app
+# quits the normal way and exits 0.
 # Skips (exit 77) only when Xvfb is missing or cannot start.
 #   real-window.sh APP PRELUDE
 set -uo pipefail
@@ -46,23 +47,33 @@ exec 3> "$dir/script"
   echo "wait 1"
   echo "expect-missing **/GridContainer/button_1"
   echo "expect-active **/GridContainer/button_13"
+  echo "pref FIRSTGAME"
+  echo "wait 3"
   echo "screenshot $dir/app.png"
 } >&3
+# The window as the page switch left it, painted and presented only where it changed; the app's own
+# screenshot afterwards paints the whole frame afresh.
+for _ in $(seq 1200); do
+  [ "$(wc -l < "$dir/out")" -ge 2 ] && break
+  kill -0 "$pid" 2>/dev/null || fail "the app's script failed"
+  sleep 0.1
+done
+[ "$(wc -l < "$dir/out")" -ge 2 ] || fail "the script did not reach the second page after two minutes"
+sleep 1
+cp "$dir/fb/Xvfb_screen0" "$dir/window.xwd"
 for _ in $(seq 1200); do
   [ -s "$dir/app.png" ] && break
   kill -0 "$pid" 2>/dev/null || fail "the app's script failed"
   sleep 0.1
 done
 [ -s "$dir/app.png" ] || fail "no screenshot after two minutes"
-sleep 0.5  # the frame is presented right after it is read
-cp "$dir/fb/Xvfb_screen0" "$dir/window.xwd"
 echo "quit" >&3
 exec 3>&-
 wait "$pid" || fail "the app did not quit cleanly"
 pid=
 grep -qE "screen: 540x960 window, software renderer" "$dir/data/memeboard.log" ||
   fail "the app did not open a software-rendered window: $(grep 'screen:' "$dir/data/memeboard.log")"
-latency=$(tail -1 "$dir/out")  # the script's one read-out: milliseconds from the press to sound, or none
+latency=$(head -1 "$dir/out")  # the script's first read-out: milliseconds from the press to sound, or none
 [[ $latency =~ ^[0-9.e+-]+$ ]] || fail "the pressed tile's sound never reached the sound device: '$latency'"
 python3 "$here/same-frame.py" "$dir/app.png" "$dir/window.xwd" || fail "the window does not show the app's frame"
 exit 0

@@ -3,6 +3,7 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 #include <thread>
 #include <utility>
@@ -16,6 +17,25 @@ namespace {
 
 std::chrono::nanoseconds periodFor(int fps) { return std::chrono::nanoseconds(1'000'000'000 / std::max(1, fps)); }
 
+// The name of the GL implementation behind a GL renderer ("" for other renderers).
+std::string glRendererName(SDL_Renderer* renderer) {
+  SDL_RendererInfo info;
+  if (SDL_GetRendererInfo(renderer, &info) != 0 || std::strncmp(info.name, "opengl", 6) != 0) return "";
+  using GetString = const unsigned char* (*)(unsigned);
+  auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+  constexpr unsigned kGlRenderer = 0x1F01;
+  const unsigned char* name = getString ? getString(kGlRenderer) : nullptr;
+  return name ? reinterpret_cast<const char*>(name) : "";
+}
+
+// A GL that runs on the processor (Mesa's, on machines without a GPU) repaints and uploads whole
+// frames on it; the software renderer repaints only what changed.
+bool runsOnProcessor(const std::string& glName) {
+  for (const char* soft : {"llvmpipe", "softpipe", "swrast", "Software Rasterizer"})
+    if (glName.find(soft) != std::string::npos) return true;
+  return false;
+}
+
 }  // namespace
 
 std::unique_ptr<Screen> Screen::openWindow(const WindowConfig& config) {
@@ -26,8 +46,12 @@ std::unique_ptr<Screen> Screen::openWindow(const WindowConfig& config) {
   }
   screen->videoStarted_ = true;
   screen->period_ = periodFor(config.framesPerSecond);
+  screen->pacer_.setPeriod(screen->period_);
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
   SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+  // The software renderer's window surface goes to the desktop as it is: backed by a GL texture, every
+  // present would also pass through GL, on machines without a GPU a software GL.
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   Uint32 flags = SDL_WINDOW_SHOWN | (config.resizable ? SDL_WINDOW_RESIZABLE : 0);
   screen->window_ = SDL_CreateWindow(config.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                      config.width, config.height, flags);
@@ -37,6 +61,11 @@ std::unique_ptr<Screen> Screen::openWindow(const WindowConfig& config) {
   }
   SDL_Renderer* renderer = nullptr;
   if (!config.software) renderer = SDL_CreateRenderer(screen->window_, -1, SDL_RENDERER_ACCELERATED);
+  if (renderer && runsOnProcessor(glRendererName(renderer))) {
+    log::info("screen: GL runs on the processor here (" + glRendererName(renderer) + "); drawing in software");
+    SDL_DestroyRenderer(renderer);
+    renderer = nullptr;
+  }
   if (!renderer) renderer = SDL_CreateRenderer(screen->window_, -1, SDL_RENDERER_SOFTWARE);
   if (!renderer) {
     log::error(std::string("screen: no renderer: ") + SDL_GetError());
@@ -51,6 +80,7 @@ std::unique_ptr<Screen> Screen::openWindow(const WindowConfig& config) {
 std::unique_ptr<Screen> Screen::openOffscreen(int width, int height, int framesPerSecond) {
   std::unique_ptr<Screen> screen(new Screen());
   screen->period_ = periodFor(framesPerSecond);
+  screen->pacer_.setPeriod(screen->period_);
   screen->surface_ = SDL_CreateRGBSurfaceWithFormat(0, std::max(1, width), std::max(1, height), 32,
                                                     SDL_PIXELFORMAT_ARGB8888);
   if (!screen->surface_) {
@@ -68,6 +98,8 @@ std::unique_ptr<Screen> Screen::openOffscreen(int width, int height, int framesP
 
 bool Screen::start(SDL_Renderer* renderer) {
   renderer_ = renderer;
+  SDL_RendererInfo info;
+  surfaceKept_ = !window_ || (SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE));
   fonts_ = std::make_unique<Fonts>();
   painter_ = std::make_unique<Painter>(renderer_, *fonts_);
   ui::setTextMeasurer(fonts_.get());
@@ -105,8 +137,13 @@ void Screen::updateSize() {
   if (window_ && resized) makeFrameTexture();
 }
 
-// Without a target texture (a renderer that has none) every frame is painted whole.
+// Without a target texture (a renderer that has none) every frame is painted whole. The software
+// renderer draws into the window's surface, which keeps its pixels between presents: it needs none.
 void Screen::makeFrameTexture() {
+  if (surfaceKept_) {
+    dirty_ = true;
+    return;
+  }
   if (frame_) SDL_DestroyTexture(frame_);
   frame_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, std::max(1, width_),
                              std::max(1, height_));
@@ -307,10 +344,12 @@ bool Screen::draw(engine::Engine& engine) {
   uint64_t signature = list_.signature();
   if (!dirty_ && shownSignature_ == signature) {
     ++stats_.skipped;
+    pacer_.framePainted(false);
     return false;
   }
+  pacer_.framePainted(true);
   std::vector<PixelBox> areas = damage_.update(list_, background);
-  const bool whole = dirty_ || (window_ && !frame_);
+  const bool whole = dirty_ || (!surfaceKept_ && !frame_);
   if (whole) areas.assign(1, PixelBox{0, 0, width_, height_});
   paintAndPresent(areas);
   shownSignature_ = signature;
@@ -328,13 +367,25 @@ void Screen::paintAndPresent(const std::vector<PixelBox>& areas) {
     SDL_SetRenderTarget(renderer_, nullptr);
     SDL_RenderCopy(renderer_, frame_, nullptr, nullptr);
   }
-  SDL_RenderPresent(renderer_);
+  if (window_ && surfaceKept_)
+    presentAreas(areas);
+  else
+    SDL_RenderPresent(renderer_);
+}
+
+// Hands only the repainted areas of the window's surface to the desktop.
+void Screen::presentAreas(const std::vector<PixelBox>& areas) {
+  SDL_RenderFlush(renderer_);
+  std::vector<SDL_Rect> rects;
+  rects.reserve(areas.size());
+  for (const PixelBox& a : areas) rects.push_back({a.x0, a.y0, a.x1 - a.x0, a.y1 - a.y0});
+  if (SDL_UpdateWindowSurfaceRects(window_, rects.data(), int(rects.size())) != 0) SDL_RenderPresent(renderer_);
 }
 
 bool Screen::screenshot(const std::string& path) {
   // The kept frame is what the screen shows. Without one the frame is painted again and read before
   // presenting, since a presented back buffer is undefined on hardware renderers.
-  const bool kept = frame_ || !window_;
+  const bool kept = frame_ || surfaceKept_;
   if (frame_) SDL_SetRenderTarget(renderer_, frame_);
   if (!kept) painter_->paint(list_, background);
   SDL_Surface* shot = SDL_CreateRGBSurfaceWithFormat(0, width_, height_, 32, SDL_PIXELFORMAT_ARGB8888);
@@ -350,18 +401,20 @@ bool Screen::screenshot(const std::string& path) {
 // ---- pacing
 
 bool Screen::waitForNextFrame() {
-  auto now = Clock::now();
-  if (!nextTick_ || now > *nextTick_ + period_) nextTick_ = now + period_;
+  const auto tick = pacer_.nextTick(Clock::now());
   if (videoStarted_) {
     for (;;) {
-      const auto left = std::chrono::ceil<std::chrono::milliseconds>(*nextTick_ - Clock::now());
+      const auto left = std::chrono::ceil<std::chrono::milliseconds>(tick - Clock::now());
       if (left.count() <= 0) break;
-      if (SDL_WaitEventTimeout(nullptr, int(left.count())) == 1) return true;  // the event stays queued
+      if (SDL_WaitEventTimeout(nullptr, int(left.count())) == 1) {  // the event stays queued
+        pacer_.inputArrived();
+        return true;
+      }
     }
   } else {
-    std::this_thread::sleep_until(*nextTick_);
+    std::this_thread::sleep_until(tick);
   }
-  *nextTick_ += period_;
+  pacer_.reached();
   return false;
 }
 

@@ -6,21 +6,24 @@
 //   auto screen = render::Screen::openWindow({.title = "memeboard"});   // or openOffscreen(540, 960)
 //   ui::Input input(engine);
 //   while (!engine.quitRequested()) {
-//     screen->waitForNextFrame();            // sleeps to the next 1/60 s tick, or until input comes
+//     screen->waitForNextFrame();            // sleeps to the next tick, or until input comes
 //     if (!screen->pumpEvents(input)) engine.quit();   // mouse, touch and keys become ui events
 //     engine.frame(screen->frameSeconds());
 //     screen->draw(engine);                  // redraws only when something visible changed
 //   }
 //
 // Input is handled as soon as it arrives, before the frame's drawing: a press sounds without waiting
-// for the next tick, and the ticks keep their rhythm.
+// for the next tick, and the ticks keep their rhythm. Ticks come every 1/60 s while the screen
+// changes, and slower once it has stood still for half a second (see frame_pacer.h).
 //
 // Drawing. Each draw() builds the draw list of every active canvas of the loaded scenes (lowest
 // sortOrder first), sized to the screen, and compares its signature with the last one drawn: an
-// unchanged screen is not redrawn, so an idle app costs close to nothing. A changed one repaints only
-// its damaged rectangles (see damage.h) into a frame kept between frames (the offscreen surface, or a
-// target texture for windows, whose back buffers do not keep their pixels), so a progress ring costs
-// its own few pixels, not the page under it. Window exposure and resizes force a full redraw.
+// unchanged screen is not redrawn, and an idle one is looked at only a few times a second. A changed
+// one repaints only its damaged rectangles (see damage.h) into a frame kept between frames (the
+// offscreen surface, the window's surface with the software renderer, or a target texture for
+// hardware windows, whose back buffers do not keep their pixels), so a progress ring costs its own few
+// pixels, not the page under it; the software renderer hands the desktop only those rectangles.
+// Window exposure and resizes force a full redraw.
 //
 // Windows get a hardware renderer when there is one and the software renderer otherwise (Xvfb, the
 // dummy video driver). Offscreen screens render with the software renderer into a surface and need
@@ -42,6 +45,7 @@
 #include "platform/engine/engine.h"
 #include "platform/render/damage.h"
 #include "platform/render/fonts.h"
+#include "platform/render/frame_pacer.h"
 #include "platform/render/painter.h"
 #include "platform/ui/draw_list.h"
 #include "platform/ui/input.h"
@@ -131,6 +135,7 @@ class Screen {
   Screen() = default;
   bool start(SDL_Renderer* renderer);
   void paintAndPresent(const std::vector<PixelBox>& areas);
+  void presentAreas(const std::vector<PixelBox>& areas);
   void makeFrameTexture();
   void handleWindowEvent(const SDL_WindowEvent& e);
   void updateSize();
@@ -139,6 +144,7 @@ class Screen {
   SDL_Surface* surface_ = nullptr;  // offscreen target
   SDL_Renderer* renderer_ = nullptr;
   SDL_Texture* frame_ = nullptr;  // windows: the frame kept between presents
+  bool surfaceKept_ = false;      // the renderer draws into a surface that keeps its pixels
   bool videoStarted_ = false;
   std::unique_ptr<Fonts> fonts_;
   std::unique_ptr<Painter> painter_;
@@ -153,7 +159,7 @@ class Screen {
 
   using Clock = std::chrono::steady_clock;
   std::chrono::nanoseconds period_{16'666'667};
-  std::optional<Clock::time_point> nextTick_;
+  FramePacer pacer_;
   std::optional<Clock::time_point> lastFrame_;
 };
 
