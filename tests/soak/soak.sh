@@ -11,6 +11,9 @@
 app=$1 frames=$2 seed=${3:-1} memory=${4:-judge}
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/../support/headless-run.sh" "$app" "$seed"
+# The caches of decoded clips and of textures are bounded; kept small they fill within the warm-up, so
+# growth after it is growth that nothing bounds.
+app_run+=(--set clip_cache_mb=1 --set texture_cache_mb=4)
 
 # No subshells below: a subshell's RANDOM is seeded afresh, and the steps must replay from SEED.
 # A random point of the screen (540 x 960 headless) in $x $y.
