@@ -1,5 +1,7 @@
 #include "soundboard/swipe_controller.h"
 
+#include <algorithm>
+#include <cstdlib>
 #include <string>
 
 #include "core/notices.h"
@@ -54,7 +56,7 @@ void SwipeController::updateArrowButton() {
   for (size_t j = 0; j < pageNumberButtons.size(); ++j) {
     auto* image = pageNumberButtons[j]->object().get<ui::Image>();
     if (!image) continue;
-    bool selected = curPage == static_cast<int>(j) + 1;
+    bool selected = curPage == firstPageNumber + static_cast<int>(j);
     image->setPicture(selected ? selectedPage : defaultPage);
     image->setColor(selected ? selectedPageTint : defaultPageTint);
   }
@@ -77,17 +79,64 @@ void SwipeController::GeneratePageNumber() {
     child->destroy();
   }
   pageNumberButtons.clear();
-  for (int p = 1; p <= maxPage; ++p) {
+  const int count = liveCount();
+  firstPageNumber = windowStart(curPage - count / 2);
+  for (int i = 0; i < count; ++i) {
     auto& number = engine().instantiate(pageNumberTemplate, PageNumberParent);
-    number.setName("Page" + std::to_string(p));
-    if (auto* label = number.getInChildren<ui::RichLabel>(true)) label->setText(std::to_string(p));
     auto* button = number.get<ui::Button>();
-    if (!button) continue;
-    button->addClickListener([this, p] { OnPageNumberClick(p); });
+    if (!button) {
+      number.destroy();
+      break;
+    }
+    bindPageNumber(button, firstPageNumber + i);
     pageNumberButtons.push_back(button);
   }
   updateArrowButton();
 }
+
+void SwipeController::ShowPageNumbers(int first) {
+  first = windowStart(first);
+  const int count = static_cast<int>(pageNumberButtons.size());
+  const int shift = first - firstPageNumber;
+  if (shift == 0 || count == 0) return;
+  auto buttons = pageNumberButtons.begin();
+  if (std::abs(shift) >= count)
+    for (int i = 0; i < count; ++i) bindPageNumber(buttons[i], first + i);
+  else if (shift > 0) {
+    std::rotate(buttons, buttons + shift, pageNumberButtons.end());
+    for (int i = count - shift; i < count; ++i) bindPageNumber(buttons[i], first + i);
+  } else {
+    std::rotate(buttons, pageNumberButtons.end() + shift, pageNumberButtons.end());
+    for (int i = 0; i < -shift; ++i) bindPageNumber(buttons[i], first + i);
+  }
+  // The row lays its buttons out in sibling order.
+  for (ui::Button* button : pageNumberButtons)
+    if (button) button->object().setAsLastSibling();
+  firstPageNumber = first;
+  updateArrowButton();
+}
+
+ui::Button* SwipeController::pageNumberButton(int page) const {
+  const int index = page - firstPageNumber;
+  if (index < 0 || index >= static_cast<int>(pageNumberButtons.size())) return nullptr;
+  return pageNumberButtons[static_cast<size_t>(index)].get();
+}
+
+void SwipeController::bindPageNumber(ui::Button* button, int page) {
+  if (!button) return;
+  engine::SceneObject& number = button->object();
+  number.setName("Page" + std::to_string(page));
+  if (auto* label = number.getInChildren<ui::RichLabel>(true)) label->setText(std::to_string(page));
+  button->removeAllClickListeners();
+  button->addClickListener([this, page] { OnPageNumberClick(page); });
+}
+
+// The first page of a window of the live buttons' size that starts as near `first` as the pages allow.
+int SwipeController::windowStart(int first) const {
+  return std::clamp(first, 1, std::max(1, maxPage - liveCount() + 1));
+}
+
+int SwipeController::liveCount() const { return pageNumberSlots > 0 ? std::min(pageNumberSlots, maxPage) : maxPage; }
 
 void SwipeController::OnPageNumberClick(int page) {
   core::uiSounds().PlayClickSound();

@@ -56,7 +56,7 @@ TEST(SoundboardScreen, TapsPageFavouriteAndReachALockedPage) {
   EXPECT_EQ(tiles().size(), 14u);
 
   net::setReachabilityOverride(true);
-  ASSERT_TRUE(input.tap(grid.swipeController->pageNumberButtons[4]->object()));
+  ASSERT_TRUE(input.tap(grid.swipeController->pageNumberButton(5)->object()));
   settle();
   EXPECT_EQ(grid.curPage, 5);
   EXPECT_TRUE(grid.PopupReward->activeSelf());
@@ -92,14 +92,16 @@ TEST(SoundboardScreen, PageRowShowsTheCurrentPagesNeighboursWhole) {
     pager.GoToPage(page);
     settle();
     for (int shown : {page - 1, page, page + 1}) {
-      const ui::Rect b = bounds(pager.pageNumberButtons[size_t(shown - 1)]->object());
+      ui::Button* number = pager.pageNumberButton(shown);
+      ASSERT_NE(number, nullptr) << "page " << shown;
+      const ui::Rect b = bounds(number->object());
       EXPECT_GE(b.x, row.x - 0.5f) << "page " << shown;
       EXPECT_LE(b.right(), row.right() + 0.5f) << "page " << shown;
     }
   }
   pager.GoToPage(2);
   settle();
-  ASSERT_TRUE(input.tap(pager.pageNumberButtons[0]->object()));
+  ASSERT_TRUE(input.tap(pager.pageNumberButton(1)->object()));
   EXPECT_EQ(grid.curPage, 1);
 }
 

@@ -80,30 +80,33 @@ Affine Canvas::canvasToScreen() const {
 
 NodeGeometry Canvas::rootGeometry() const { return {canvasToScreen(), reference_}; }
 
-void Canvas::visit(engine::SceneObject& o, const NodeGeometry& parent, const std::optional<Rect>& clip) {
+void Canvas::visit(engine::SceneObject& o, const NodeGeometry& parent, const std::optional<Rect>& clip,
+                   const std::optional<Vec2>& hit) {
   if (o.isDestroyed() || !o.activeSelf()) return;
   auto* group = enabledComponent<LayoutGroup>(o);
   if (group) group->fitSelf(o, parent.size);
   NodeGeometry g = childGeometry(parent, o);
   if (std::fabs(g.toScreen.determinant()) < kDegenerate) return;
   nodes_.push_back({&o, g, clip});
-  if (group) group->arrange(o, g.size);
   std::optional<Rect> inner = clip;
   if (enabledComponent<RectMask>(o)) {
     Rect bounds = screenBounds(g);
     inner = clip ? clip->intersect(bounds) : bounds;
+    // Nothing under a mask can be hit outside it, so a hit test there leaves what it hides alone.
+    if (hit && !inner->contains(*hit)) return;
   }
-  for (auto* child : o.children()) visit(*child, g, inner);
+  if (group) group->layOut(o, g.size);
+  for (auto* child : o.children()) visit(*child, g, inner, hit);
 }
 
-const std::vector<Canvas::Node>& Canvas::walk() {
+const std::vector<Canvas::Node>& Canvas::walk(const std::optional<Vec2>& hit) {
   nodes_.clear();
   engine::SceneObject& root = object();
   if (!root.activeInHierarchy()) return nodes_;
   NodeGeometry g = rootGeometry();
   nodes_.push_back({&root, g, std::nullopt});
-  if (auto* group = enabledComponent<LayoutGroup>(root)) group->arrange(root, g.size);
-  for (auto* child : root.children()) visit(*child, g, std::nullopt);
+  if (auto* group = enabledComponent<LayoutGroup>(root)) group->layOut(root, g.size);
+  for (auto* child : root.children()) visit(*child, g, std::nullopt, hit);
   return nodes_;
 }
 
@@ -136,7 +139,7 @@ void Canvas::buildDrawList(DrawBuilder& out) {
 
 std::vector<Widget*> Canvas::hitTest(Vec2 screen) {
   std::vector<Widget*> hits;
-  const auto& nodes = walk();
+  const auto& nodes = walk(screen);
   for (auto it = nodes.rbegin(); it != nodes.rend(); ++it) {
     if (it->clip && !it->clip->contains(screen)) continue;
     auto local = screenToLocal(it->geometry, screen);

@@ -66,8 +66,10 @@ class Canvas : public engine::Component {
     NodeGeometry geometry;
     std::optional<Rect> clip;  // screen pixels, x,y top-left
   };
-  const std::vector<Node>& walk();
-  void visit(engine::SceneObject& o, const NodeGeometry& parent, const std::optional<Rect>& clip);
+  // With `hit`, a hit test's walk: what a mask hides at that point is neither laid out nor listed.
+  const std::vector<Node>& walk(const std::optional<Vec2>& hit = std::nullopt);
+  void visit(engine::SceneObject& o, const NodeGeometry& parent, const std::optional<Rect>& clip,
+             const std::optional<Vec2>& hit);
   NodeGeometry rootGeometry() const;
 
   Vec2 reference_ = kReferenceResolution;

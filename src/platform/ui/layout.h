@@ -4,6 +4,7 @@
 // height where set, else their RectTransform size. Main thread only.
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "platform/engine/component.h"
@@ -33,10 +34,16 @@ class LayoutGroup : public engine::Component {
   // Grow or shrink this object along the group's main axis to fit its children.
   bool fitContent = false;
 
-  // Called by the canvas: fitSelf before this object is placed in its parent, arrange once its size
+  // Called by the canvas: fitSelf before this object is placed in its parent, layOut once its size
   // is known.
   void fitSelf(engine::SceneObject& self, Vec2 parentSize);
+  void layOut(engine::SceneObject& self, Vec2 size) {
+    ++layouts_;
+    arrange(self, size);
+  }
   virtual void arrange(engine::SceneObject& self, Vec2 size) = 0;
+  // How many times the canvas has laid this group's children out.
+  uint64_t layouts() const { return layouts_; }
 
   static std::vector<engine::SceneObject*> layoutChildren(const engine::SceneObject& self);
   static Vec2 preferredSize(const engine::SceneObject& child);
@@ -49,6 +56,9 @@ class LayoutGroup : public engine::Component {
   // Which axes fitContent changes.
   virtual bool fitsWidth() const = 0;
   virtual bool fitsHeight() const = 0;
+
+ private:
+  uint64_t layouts_ = 0;
 };
 
 // Cells of one size in rows, left to right then top to bottom. `columns` 0: as many as fit the width.

@@ -48,32 +48,51 @@ class SoundboardScreen : public engine::Component {
   }
 };
 
+constexpr float kPageStep = kPageButton + kPageSpacing;
+// The row keeps buttons alive for this many pages beyond each end of what it shows, so a drag or a
+// fling only now and then rebinds a few of them, and never reaches an edge without buttons.
+constexpr int kPageNumberMargin = 10;
+// The pages the row can show at once, the partly shown ones at both ends included.
+constexpr int kPagesInView = static_cast<int>(kPageRowWidth / kPageStep) + 2;
+
 // Keeps the current page's number in view when the row is longer than the pager: the row scrolls to
 // centre it, so its neighbours show whole on both sides, and stops at the row's ends. Between page
-// changes the user may drag the row freely.
+// changes the user may drag the row freely. Only the pager's live buttons are laid out: the row's
+// padding stands in for the pages before and after them, so each sits where its page belongs.
 class PageRowFollower : public engine::Component {
  public:
   engine::Ref<SwipeController> pager;
   engine::Ref<ui::ScrollView> scroll;
+  engine::Ref<ui::HorizontalLayout> row;
 
  protected:
   void lateUpdate() override {
-    const int count = static_cast<int>(pager->pageNumberButtons.size());
+    follow();
+    const float left = std::max(0.f, -scroll->content()->rect().position.x);
+    pager->ShowPageNumbers(static_cast<int>(left / kPageStep) + 1 - kPageNumberMargin);
+    const int first = pager->firstPageNumber;
+    const int after = pager->maxPage - first - static_cast<int>(pager->pageNumberButtons.size()) + 1;
+    row->padding.left = static_cast<float>(first - 1) * kPageStep;
+    row->padding.right = static_cast<float>(std::max(0, after)) * kPageStep;
+  }
+
+ private:
+  void follow() {
+    const int count = pager->maxPage;
     if (count == shownCount_ && pager->curPage == shownPage_) return;
     shownCount_ = count;
     shownPage_ = pager->curPage;
-    const float needed = static_cast<float>(count) * (kPageButton + kPageSpacing) - kPageSpacing;
+    const float needed = static_cast<float>(count) * kPageStep - kPageSpacing;
     scroll->content()->rect().size.x = std::max(kPageRowWidth, needed);
     const float travel = needed - kPageRowWidth;
     if (travel <= 0) {
       scroll->setNormalizedPosition({0, 0});
       return;
     }
-    const float centre = static_cast<float>(shownPage_ - 1) * (kPageButton + kPageSpacing) + kPageButton / 2;
+    const float centre = static_cast<float>(shownPage_ - 1) * kPageStep + kPageButton / 2;
     scroll->setNormalizedPosition({std::clamp(centre - kPageRowWidth / 2, 0.f, travel) / travel, 0});
   }
 
- private:
   int shownCount_ = -1;
   int shownPage_ = -1;
 };
@@ -223,7 +242,9 @@ void buildPager(engine::SceneObject& canvas, MemeGridGen& grid, SwipeController&
   auto& follower = viewport.add<PageRowFollower>();
   follower.pager = &pager;
   follower.scroll = &scroll;
+  follower.row = &layout;
   pager.PageNumberParent = &numbers;
+  pager.pageNumberSlots = kPagesInView + 2 * kPageNumberMargin;
   pager.pageNumberTemplate = scenes::pageNumberTemplate();
 }
 
