@@ -30,7 +30,6 @@
 #include "platform/store/resources.h"
 #include "platform/store/settings.h"
 #include "platform/store/write_behind.h"
-#include "platform/store/write_failures.h"
 #include "platform/tween/tweens.h"
 #include "platform/ui/input.h"
 #include "playback/clip_loader.h"
@@ -69,7 +68,6 @@ std::optional<int> runReminderCommand(const Options& options) {
 }
 
 bool openDataDir(const Options& options) {
-  if (!options.dataDir.empty()) store::files::setDataDir(options.dataDir);
   auto dir = store::files::dataDir();
   if (auto st = store::files::createDirectories(dir); !st) {
     std::cerr << "memeboard: cannot create the app data folder " << dir << ": " << st.error() << "\n";
@@ -77,7 +75,6 @@ bool openDataDir(const Options& options) {
   }
   if (auto st = log::openFile(dir / log::kFileName); !st) log::warning("no log file: " + st.error());
   if (auto st = os::selectBackend(options.headless ? kHeadlessOsBackend : kOsBackend); !st) log::error(st.error());
-  if (!options.downloadDir.empty()) os::setDownloadDirectory(options.downloadDir);
   return true;
 }
 
@@ -204,10 +201,25 @@ int runScript(const Options& options, Loop& loop) {
   return 0;
 }
 
+// The window's clipboard, for os::copyText.
+store::Status copyToWindowClipboard(const std::string& text) {
+  std::string error;
+  if (render::Screen::copyToClipboard(text, error)) return {};
+  return store::Error{error};
+}
+
 }  // namespace
 
 int run(const Options& options) {
-  if (!options.dataDir.empty()) store::files::setDataDir(options.dataDir);
+  // Every outside facility is built in this function, once, and installed for the run: first the
+  // folders of the command line and where failed writes of user state are reported, then each service
+  // as it is made (each scope adds what is made by then). Declared so they die in the right order: the
+  // HTTP client first (its queued completions then do nothing), then the engine and its components,
+  // then the sound settings (the virtual microphone goes), then the sound device their sources play on
+  // and the store they write.
+  core::Services services{
+      .dataDir = options.dataDir, .downloads = options.downloadDir, .writeFailures = ReportUnsavedData};
+  core::ServiceScope installedFolders(services);
   // A trigger or a second window goes to the running app; the reminder jobs run beside it.
   const bool reminderJob = options.removeReminders || options.postReminder > 0;
   if (!options.control.empty()) {
@@ -223,14 +235,9 @@ int run(const Options& options) {
   catchStopSignals();
   log::info(std::string("memeboard ") + MEMEBOARD_VERSION + " starting, data in " + store::files::dataDir().string());
 
-  // Every outside facility is built here, once, and installed for the run. Declared so they die in the
-  // right order: the HTTP client first (its queued completions then do nothing), then the engine and its
-  // components, then the sound settings (the virtual microphone goes), then the sound device their
-  // sources play on and the store they write.
   store::Settings settings;
   loadSettings(options, settings);
   removeTempsLeftByAKill();
-  store::setWriteFailureReporter(ReportUnsavedData);
   store::Prefs prefs = store::Prefs::open(store::files::dataPath(kPrefsFile));
   audio::LatencyProbe probe;  // the automation's sound-latency read-out
   audio::Config audioConfig;
@@ -243,7 +250,10 @@ int run(const Options& options) {
   registerLoaders(audio.rate(), settings);
   // Only a real sound device makes a virtual microphone: headless runs never touch the sound server.
   SoundOutput output(audio, audio::openVirtualMic(audio.device() == audio::DeviceKind::Sdl ? "pulse" : "none"));
-  core::Services services{.audio = &audio, .output = &output, .prefs = &prefs, .settings = &settings};
+  services.audio = &audio;
+  services.output = &output;
+  services.prefs = &prefs;
+  services.settings = &settings;
   core::ServiceScope installed(services);
   engine::Engine engine;
   engine.onError = [](const std::string& line) { log::error(line); };
@@ -255,9 +265,10 @@ int run(const Options& options) {
   // The client posts its completions to the engine, so it is built, and installed, after it.
   services.http = &http;
   core::ServiceScope installedHttp(services);
-  // The sdk backends (ad network, remote configuration, analytics sinks) are chosen from the settings
-  // and installed here.
+  // The sdk backends (ad network, remote configuration, analytics sinks) are chosen from the settings.
   SdkBackends sdkBackends(engine, http);
+  services.sdk = sdkBackends.services();
+  core::ServiceScope installedSdk(services);
   store::writeBehind().start();  // the catalogue and the preference store are written off the tap path
   engine.addSystem(engine::Phase::FrameStart, [&audio](engine::Engine& e) {
     store::writeBehind().deliver();
@@ -272,11 +283,6 @@ int run(const Options& options) {
   ui::Input input(engine);
   QuickKeys keys(engine, input);
   display->setVisibilityListener([&sdkBackends](bool visible) { sdkBackends.windowVisible(visible); });
-  os::setClipboardWriter([](const std::string& text) -> store::Status {
-    std::string error;
-    if (render::Screen::copyToClipboard(text, error)) return {};
-    return store::Error{error};
-  });
   std::unique_ptr<ControlListener> control;
   if (!options.headless) {
     control = std::make_unique<ControlListener>(*display, options.control);
@@ -291,7 +297,9 @@ int run(const Options& options) {
     scenes::showConsentForm(engine, std::move(chosen));
   };
   sdk::consent::DesktopConsent consent(consentConfig);
-  sdk::consent::setModule(&consent);
+  services.clipboard = copyToWindowClipboard;
+  services.consent = &consent;
+  core::ServiceScope installedWindow(services);
 
   registerScenes(engine);
   engine.loadScene(options.demo == "ui" ? kGallerySceneName : kFirstSceneName);
@@ -315,8 +323,6 @@ int run(const Options& options) {
   store::resources().stopWorker();
   store::writeBehind().stop();
   prefs.save();
-  store::setWriteFailureReporter({});
-  sdk::consent::setModule(nullptr);
   log::info("memeboard stopped");
   log::closeFile();
   return status;

@@ -69,11 +69,14 @@ SdkBackends::SdkBackends(engine::Engine& engine, net::HttpClient& http) {
   attribution_ = std::make_unique<sdk::JsonlAttribution>(folder);
   appEvents_ = std::make_unique<sdk::JsonlAppEvents>(folder);
   crashReporter_ = std::make_unique<sdk::JsonlCrashReporter>(folder);
-  sdk::install({mediation_.get(), direct_.get(), remoteConfig_.get(), analytics_.get(), attribution_.get(),
-                appEvents_.get(), crashReporter_.get()});
 }
 
-SdkBackends::~SdkBackends() { sdk::install(); }
+SdkBackends::~SdkBackends() = default;
+
+sdk::SdkServices SdkBackends::services() const {
+  return {mediation_.get(),   direct_.get(),     remoteConfig_.get(),  analytics_.get(),
+          attribution_.get(), appEvents_.get(), crashReporter_.get()};
+}
 
 void SdkBackends::windowVisible(bool visible) {
   if (houseDirect_) houseDirect_->raiseAppState(visible ? sdk::AppState::Foreground : sdk::AppState::Background);

@@ -1,10 +1,11 @@
-// The outside services of the ad, configuration and reporting code, chosen from the settings and
-// installed for the run: "ads_backend" = "house" (house ads from "houseads_url", the default) or
+// The outside services of the ad, configuration and reporting code, chosen from the settings, for the
+// program to install for the run (services()): "ads_backend" = "house" (house ads from "houseads_url", the default) or
 // "none" (no ad ever fills), for the mediation network and the direct network alike (two house-ad
 // networks on their own top layers); remote configuration from "remote_config_url"; the analytics,
 // attribution, app-events and crash-report logs in the app data folder.
 //
-// Main thread only. Construct after the engine and the HTTP client, so it goes before them.
+// Main thread only. Construct after the engine and the HTTP client, so it goes before them; the scope
+// that installs them ends before it goes.
 #pragma once
 
 #include <memory>
@@ -20,6 +21,7 @@ class SdkBackends {
  public:
   SdkBackends(engine::Engine& engine, net::HttpClient& http);
   ~SdkBackends();
+  sdk::SdkServices services() const;
   // The window was minimised or hidden (false) or came back (true): the direct network's app state.
   void windowVisible(bool visible);
   SdkBackends(const SdkBackends&) = delete;

@@ -24,4 +24,17 @@ inline RemoteValues& remoteValues() {
   return values;
 }
 
+// Puts `values` (the compiled-in defaults unless given) in place of the remote values for its lifetime,
+// then the ones before: a run, or a test, that fetches remote configuration leaves no values behind.
+class RemoteValuesScope {
+ public:
+  explicit RemoteValuesScope(const RemoteValues& values = {}) : previous_(remoteValues()) { remoteValues() = values; }
+  ~RemoteValuesScope() { remoteValues() = previous_; }
+  RemoteValuesScope(const RemoteValuesScope&) = delete;
+  RemoteValuesScope& operator=(const RemoteValuesScope&) = delete;
+
+ private:
+  RemoteValues previous_;
+};
+
 }  // namespace mb::core

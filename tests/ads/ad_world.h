@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "ads/advertisement_manager.h"
+#include "core/services.h"
 #include "platform/engine/runtime.h"
-#include "platform/net/reachability.h"
 #include "platform/sdk/fake/recording_sinks.h"
 #include "platform/sdk/fake/scripted_ad_network.h"
 #include "platform/sdk/fake/scripted_remote_config.h"
@@ -57,17 +57,13 @@ struct AdWorld {
   sdk::RecordingAttribution attribution;
   sdk::RecordingAppEvents appEvents;
   sdk::RecordingCrashReporter crashes;
+  core::ServiceScope installed{core::servicesWith(
+      {.reachable = true, .sdk = {&mediation, &direct, &remote, &analytics, &attribution, &appEvents, &crashes}})};
 
   AdWorld() {
     if (auto text = store::files::readText(appAssets() / "settings.json")) (void)store::settings().loadJson(*text);
-    net::setReachabilityOverride(true);
-    sdk::install({&mediation, &direct, &remote, &analytics, &attribution, &appEvents, &crashes});
   }
-  ~AdWorld() {
-    sdk::install();
-    net::setReachabilityOverride(std::nullopt);
-    saved.restore();
-  }
+  ~AdWorld() { saved.restore(); }
 
   // The manager started and its first loads done (0.2 s after the network is ready).
   AdvertisementManager& startedManager() {
@@ -105,18 +101,14 @@ struct ScriptedAds {
   sdk::RecordingAttribution attribution;
   sdk::RecordingAppEvents appEvents;
   sdk::RecordingCrashReporter crashes;
+  core::ServiceScope installed{core::servicesWith(
+      {.reachable = true, .sdk = {&mediation, &direct, &remote, &analytics, &attribution, &appEvents, &crashes}})};
 
   explicit ScriptedAds(engine::Engine& engine)
       : post([&engine](std::function<void()> work) { engine.mainQueue().post(std::move(work)); }) {
     if (auto text = store::files::readText(appAssets() / "settings.json")) (void)store::settings().loadJson(*text);
-    net::setReachabilityOverride(true);
-    sdk::install({&mediation, &direct, &remote, &analytics, &attribution, &appEvents, &crashes});
   }
-  ~ScriptedAds() {
-    sdk::install();
-    net::setReachabilityOverride(std::nullopt);
-    saved.restore();
-  }
+  ~ScriptedAds() { saved.restore(); }
   ScriptedAds(const ScriptedAds&) = delete;
   ScriptedAds& operator=(const ScriptedAds&) = delete;
 

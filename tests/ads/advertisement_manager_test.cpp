@@ -179,7 +179,7 @@ TEST_F(AdvertisementManagerTest, NoRewardedAdOrNoNetworkMeansNoReward) {
   world.mediation.destroy(AdFormat::Rewarded);
   ads.ShowRewardedVideo(log.record("success"), log.record("fail"));
   EXPECT_EQ(log.calls, Calls{"fail"});
-  net::setReachabilityOverride(false);
+  core::ServiceScope offline(core::servicesWith({.reachable = false}));
   ads.ShowRewardedVideo(log.record("success"), log.record("fail"));
   EXPECT_EQ(log.calls, Calls{"fail"});
   EXPECT_TRUE(world.logged("No internet"));

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "ads/gdpr_consent_manager.h"
+#include "core/services.h"
 #include "platform/engine/runtime.h"
 #include "platform/sdk/consent/desktop_consent.h"
 #include "platform/sdk/consent/scripted_consent.h"
@@ -22,13 +23,9 @@ using ::testing::ElementsAre;
 struct ConsentFlow : ::testing::Test {
   testing::AppEnvironment env;
   ScriptedConsent module;
+  core::ServiceScope withModule{core::servicesWith({.consent = &module})};
   std::unique_ptr<engine::Engine> engine = std::make_unique<engine::Engine>();
 
-  ConsentFlow() { setModule(&module); }
-  ~ConsentFlow() override {
-    engine.reset();
-    setModule(nullptr);
-  }
   GDPRConsentManager& startFlow() {
     auto& manager = engine->create("Consent").add<GDPRConsentManager>();
     engine->frame(1.0 / 60);
@@ -124,7 +121,7 @@ TEST_F(ConsentFlow, TheDecisionSurvivesAVersionWipe) {
   };
   {
     DesktopConsent desktop(config);
-    setModule(&desktop);
+    core::ServiceScope withDesktop(core::servicesWith({.consent = &desktop}));
     startFlow();
     ASSERT_EQ(shown, 1);
     choose(Decision::Consented);
@@ -136,13 +133,12 @@ TEST_F(ConsentFlow, TheDecisionSurvivesAVersionWipe) {
   ASSERT_TRUE(VersionCheck::CheckVersion("1.0.0"));
 
   DesktopConsent nextStart(config);
-  setModule(&nextStart);
+  core::ServiceScope withNextStart(core::servicesWith({.consent = &nextStart}));
   startFlow();
   EXPECT_EQ(shown, 1) << "asked once";
   EXPECT_EQ(nextStart.status(), ConsentStatus::Obtained);
   EXPECT_TRUE(personalDataAllowed());
   engine.reset();
-  setModule(&module);
 }
 
 }  // namespace

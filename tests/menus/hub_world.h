@@ -16,7 +16,7 @@
 #include "catalogue/meme_manager_data.h"
 #include "menus/popup_screen.h"
 #include "platform/engine/runtime.h"
-#include "platform/net/reachability.h"
+#include "core/services.h"
 #include "platform/os/os.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/draw_list.h"
@@ -33,24 +33,17 @@ struct HubWorld {
 
   AppEnvironment env{appAssets()};
   TempDir downloads;
+  std::vector<std::vector<std::string>> launches;
+  core::ServiceScope recordedLaunches{core::servicesWith(
+      {.downloads = downloads.path(), .launcher = [this](const std::vector<std::string>& argv) {
+         launches.push_back(argv);
+         return store::Status{};
+       }})};
   engine::Engine engine;
   engine::VirtualClockRunner run{engine};
   ui::Input input{engine};
-  std::vector<std::vector<std::string>> launches;
 
-  HubWorld() {
-    engine.clock().set(kToday, 0);
-    os::setDownloadDirectory(downloads.path());
-    os::setLauncher([this](const std::vector<std::string>& argv) {
-      launches.push_back(argv);
-      return store::Status{};
-    });
-  }
-  ~HubWorld() {
-    os::setLauncher({});
-    os::setDownloadDirectory({});
-    net::setReachabilityOverride(std::nullopt);
-  }
+  HubWorld() { engine.clock().set(kToday, 0); }
 
   // Loads the catalogue and the main scene; the hub sets the screen up on the first frame.
   void boot() {

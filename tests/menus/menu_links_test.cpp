@@ -121,7 +121,8 @@ TEST(UrlOpener, ReportsWhetherTheAddressWasHandedOver) {
   EXPECT_FALSE(os::openUrl("")) << "an empty address starts nothing";
   EXPECT_EQ(world.launches.size(), 1u);
 
-  os::setLauncher([](const std::vector<std::string>&) { return store::Status(store::Error{"no xdg-open"}); });
+  core::ServiceScope refusing(core::servicesWith(
+      {.launcher = [](const std::vector<std::string>&) { return store::Status(store::Error{"no xdg-open"}); }}));
   EXPECT_FALSE(os::openUrl("https://memeboard.test/"));
   EXPECT_EQ(os::takeFailedHandoffs().size(), 1u) << "the user is told, by the hub's notice";
 
@@ -152,7 +153,9 @@ class FailedHandler : public ::testing::TestWithParam<FailedEntryCase> {
     store::prefs().setInt("DAY1", 2);
     store::prefs().setInt("LASTDATE", dailybonus::DateStamp(HubWorld::kToday));
     // The real hand-off, to a handler that fails on whatever it gets.
-    os::setLauncher({});
+    core::Services watched = core::services();
+    watched.launcher = {};
+    watchedLaunches_.emplace(watched);
     const std::filesystem::path handler = bin_ / "xdg-open";
     std::ofstream(handler) << "#!/bin/sh\nexit 1\n";
     std::filesystem::permissions(handler, std::filesystem::perms::owner_all);
@@ -179,6 +182,7 @@ class FailedHandler : public ::testing::TestWithParam<FailedEntryCase> {
   testing::TempDir bin_;
   std::string savedPath_;
   HubWorld world_;
+  std::optional<core::ServiceScope> watchedLaunches_;
 };
 
 TEST_P(FailedHandler, NoticeSaysWhatCouldNotBeOpenedAndShowsIt) {
@@ -194,12 +198,13 @@ TEST_P(FailedHandler, NoticeSaysWhatCouldNotBeOpenedAndShowsIt) {
   EXPECT_TRUE(notice.MessageTxt->text().ends_with("\n" + target)) << notice.MessageTxt->text();
 
   std::vector<std::string> clipboard;
-  os::setClipboardWriter([&clipboard](const std::string& text) {
-    clipboard.push_back(text);
-    return store::Status{};
-  });
-  world_.tap("**/PopupNotification/**/CopyBtn");
-  os::setClipboardWriter({});
+  {
+    core::ServiceScope recordedClipboard(core::servicesWith({.clipboard = [&clipboard](const std::string& text) {
+      clipboard.push_back(text);
+      return store::Status{};
+    }}));
+    world_.tap("**/PopupNotification/**/CopyBtn");
+  }
   EXPECT_EQ(clipboard, std::vector<std::string>{target});
   EXPECT_EQ(notice.CopyCaption->key, "button_copied");
 

@@ -316,6 +316,22 @@ TEST(PopupScreenLanguage, PickerFromTheMenuMarksTheLanguageInUse) {
   CustomLocalization::SetLanguage("", LanguageType::ENGLISH);
 }
 
+// Before the first start is through, the menu's picker gives the bottom banner up without the rectangle
+// (the native overlay's place), whichever tests ran before it in the program.
+TEST(PopupScreenLanguage, PickerFromTheMenuOnAFirstStartShowsNoRectangle) {
+  testing::AdsHubWorld world;
+  bonusTakenToday();
+  world.boot();
+  world.settle(3);
+  ASSERT_TRUE(world.bannerShown());
+  openFromMenu(world, "LangugeBtn");
+  world.settle(2);
+  EXPECT_TRUE(world.active("**/PopupLanguageDropDown"));
+  EXPECT_EQ(store::prefs().getInt("FIRSTGAME", 0), 0);
+  EXPECT_FALSE(world.rectangleShown());
+  EXPECT_FALSE(world.bannerShown());
+}
+
 // Random picks among the memes of the open pages (1 to 4 on a fresh store, in catalogue order). A pick on
 // the page plays through its tile, with the ring; any other plays on the player, and a short note names
 // it. Each seed's pick is foretold by a copy of the engine's generator taken just before the tap.

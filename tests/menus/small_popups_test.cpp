@@ -125,7 +125,7 @@ TEST_F(SmallPopups, OnTheDesktopTheVibrationSwitchShowsAsUnavailable) {
 
 TEST_F(SmallPopups, ThePrivacyEntryShowsTheChoiceAndChangesIt) {
   sdk::consent::ScriptedConsent consent;
-  sdk::consent::setModule(&consent);
+  core::ServiceScope withConsent(core::servicesWith({.consent = &consent}));
   world.hub().OnSettingBtnClick();
   world.settle();
   auto shown = [&] { return world.engine.find("**/PopupSetting/**/PrivacyBtn/State")->get<LocalizationText>()->key; };
@@ -145,7 +145,6 @@ TEST_F(SmallPopups, ThePrivacyEntryShowsTheChoiceAndChangesIt) {
     EXPECT_EQ(shown(), c.key);
   }
   EXPECT_EQ(consent.shows, 3);
-  sdk::consent::setModule(nullptr);
 }
 
 TEST_F(SmallPopups, SoundEffectsSwitchMutesTheInterfaceSoundsForTheRun) {

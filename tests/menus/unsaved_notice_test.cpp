@@ -9,7 +9,6 @@
 #include "menus/unsaved_notice.h"
 #include "platform/store/files.h"
 #include "platform/store/prefs.h"
-#include "platform/store/write_failures.h"
 
 namespace mb {
 namespace {
@@ -20,11 +19,11 @@ TEST(UnsavedNotice, TheFirstFailedWriteWithTheHubUpShowsItOnce) {
   world.boot();
   world.settle();
   ResetUnsavedDataNotice();
-  store::setWriteFailureReporter(ReportUnsavedData);
   // A store whose folder is a file: it works in memory and every save fails.
   const auto blocker = world.env.dataDir() / "blocked";
   ASSERT_TRUE(store::files::writeText(blocker, "").ok());
   testing::InstalledPrefs blocked(blocker / "prefs.db");
+  core::ServiceScope reported(core::servicesWith({.writeFailures = ReportUnsavedData}));
 
   PopupNotification& notice = *world.hub().popupNotification;
   EXPECT_FALSE(notice.object().activeSelf());
@@ -39,7 +38,6 @@ TEST(UnsavedNotice, TheFirstFailedWriteWithTheHubUpShowsItOnce) {
   MainUseInfo::Instance().Coins(10);
   world.settle();
   EXPECT_FALSE(notice.object().activeSelf()) << "once a run";
-  store::setWriteFailureReporter({});
   ResetUnsavedDataNotice();
 }
 

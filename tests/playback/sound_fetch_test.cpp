@@ -76,10 +76,7 @@ class SoundFetchTest : public ::testing::Test {
     world_.loadNoticeTexts();
     makeHub();
   }
-  void TearDown() override {
-    RemoteConfig::urldownload.clear();
-    net::setReachabilityOverride(std::nullopt);
-  }
+  void TearDown() override { RemoteConfig::urldownload.clear(); }
 
   void makeHub() {
     engine::SceneObject& hubObject = world_.engine().create("PopupScreen");
@@ -144,7 +141,7 @@ TEST_F(SoundFetchTest, UrlMemePlaysAfterTheFetchIsCachedAndPlaysOfflineNextTime)
   tile.StartSound();
   EXPECT_TRUE(tile._musicSource->isPlaying()) << "the second press plays the stored clip at once";
 
-  net::setReachabilityOverride(false);
+  core::ServiceScope offline(core::servicesWith({.reachable = false}));
   SoundButton& again = makeTile("urldownload/cat_meow");
   again.StartSound();
   EXPECT_TRUE(again._musicSource->isPlaying()) << "offline, from the cache, in the same frame";
@@ -317,11 +314,12 @@ TEST(ContentServerFetch, WebMemePlaysFromTheContentServerAndThenOffline) {
   const std::filesystem::path cached = world.dataDir() / "Sound" / "boo.wav";
   EXPECT_TRUE(audio::loadWavFile(cached.string()).ok());
 
-  net::setReachabilityOverride(false);
-  tile.OnInit({}, "urldownload/boo");
-  tile.StopSound();
-  tile.StartSound();
-  net::setReachabilityOverride(std::nullopt);
+  {
+    core::ServiceScope offline(core::servicesWith({.reachable = false}));
+    tile.OnInit({}, "urldownload/boo");
+    tile.StopSound();
+    tile.StartSound();
+  }
   EXPECT_TRUE(tile._musicSource->isPlaying()) << "from the cache";
 }
 

@@ -19,15 +19,10 @@ namespace fs = std::filesystem;
 
 SoundFolders::SoundFolders() : logMark_(log::lineCount()) {
   log::setStderrLevel(log::Level::Off);
-  store::files::setDataDir(data_.path());
-  os::setDownloadDirectory(downloads_.path());
   sandboxDesktopSounds(data_.path());
 }
 
-SoundFolders::~SoundFolders() {
-  os::setDownloadDirectory({});
-  store::files::setDataDir({});
-}
+SoundFolders::~SoundFolders() = default;
 
 std::vector<std::string> SoundFolders::logLines() const { return log::linesSince(logMark_); }
 

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "core/remote_values.h"
 #include "core/services.h"
 #include "platform/audio/system.h"
 #include "platform/engine/engine.h"
@@ -42,7 +43,9 @@ class SoundFolders {
   TempDir downloads_;
   size_t logMark_;
   store::Prefs prefs_ = store::Prefs::inMemory();
-  core::ServiceScope services_{core::servicesWith({.prefs = &prefs_})};
+  core::RemoteValuesScope remoteValues_;
+  core::ServiceScope services_{
+      core::servicesWith({.prefs = &prefs_, .dataDir = data_.path(), .downloads = downloads_.path()})};
 };
 
 class SoundWorld : public SoundFolders {

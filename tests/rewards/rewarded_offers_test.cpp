@@ -31,12 +31,7 @@ struct RewardedOffers : ::testing::Test {
   HubWorld world;
   sdk::Post post = [this](std::function<void()> work) { world.engine.mainQueue().post(std::move(work)); };
   sdk::ScriptedAdNetwork mediation{post};
-
-  RewardedOffers() {
-    net::setReachabilityOverride(true);
-    sdk::install({&mediation});
-  }
-  ~RewardedOffers() override { sdk::install(); }
+  core::ServiceScope installed{core::servicesWith({.reachable = true, .sdk = {&mediation}})};
 
   void start() {
     world.boot();

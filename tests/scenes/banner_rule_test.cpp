@@ -46,18 +46,13 @@ class BannerWorld : public HubWorld {
     store::prefs().setInt("COUNTDAY", 0);
     store::prefs().setInt("DAY1", 2);
     store::prefs().setInt("LASTDATE", dailybonus::DateStamp(kToday));
-    net::setReachabilityOverride(true);
     if (auto text = store::files::readText(testing::appAssets() / "settings.json")) (void)store::settings().loadJson(*text);
-    sdk::install({&mediation, &direct, &remote, &analytics, &attribution, &appEvents, &crashes});
     AdvertisementManager::Instance().init();
     AppOpenAdManager::Instance().OnInit();
     boot();
     settle(3);
   }
-  ~BannerWorld() {
-    sdk::install();
-    saved.restore();
-  }
+  ~BannerWorld() { saved.restore(); }
 
   bool rectangleShown() const { return active("**/" + std::string(kRectangle)); }
   bool bannerShown() const { return mediation.onScreen(AdFormat::Banner); }
@@ -101,6 +96,8 @@ class BannerWorld : public HubWorld {
   sdk::RecordingAttribution attribution;
   sdk::RecordingAppEvents appEvents;
   sdk::RecordingCrashReporter crashes;
+  core::ServiceScope installed{core::servicesWith(
+      {.reachable = true, .sdk = {&mediation, &direct, &remote, &analytics, &attribution, &appEvents, &crashes}})};
 };
 
 // The interactable buttons of a popup that a press at their centre would not reach first; `checked`

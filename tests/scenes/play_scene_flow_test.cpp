@@ -46,7 +46,9 @@ struct PlaySceneFlow : ::testing::Test {
   testing::AppEnvironment env{testing::appAssets()};
   testing::TempDir downloads;
   audio::System audio{nullDevice()};
-  core::ServiceScope services{core::servicesWith({.audio = &audio})};
+  core::ServiceScope services{core::servicesWith(
+      {.audio = &audio, .downloads = downloads.path(),
+       .launcher = [](const std::vector<std::string>&) { return store::Status{}; }})};
   std::unique_ptr<engine::Engine> engine = std::make_unique<engine::Engine>();
   engine::VirtualClockRunner run{*engine};
   ui::Input input{*engine};
@@ -58,14 +60,8 @@ struct PlaySceneFlow : ::testing::Test {
     });
     store::resources().clearCache();
     engine->addSystem(engine::Phase::FrameStart, [this](engine::Engine& e) { audio.pump(e.time().unscaledDeltaTime); });
-    os::setDownloadDirectory(downloads.path());
-    os::setLauncher([](const std::vector<std::string>&) { return store::Status{}; });
   }
-  ~PlaySceneFlow() override {
-    engine.reset();
-    os::setLauncher({});
-    os::setDownloadDirectory({});
-  }
+  ~PlaySceneFlow() override { engine.reset(); }
 
   void settle(int frames = 1) {
     run.frames(frames);

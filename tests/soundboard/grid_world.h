@@ -18,7 +18,6 @@
 #include "menus/popup_notification.h"
 #include "menus/popup_screen.h"
 #include "platform/engine/runtime.h"
-#include "platform/net/reachability.h"
 #include "platform/store/prefs.h"
 #include "platform/store/resources.h"
 #include "platform/ui/canvas.h"
@@ -64,10 +63,7 @@ struct GridWorld {
     buildGrid();
     run.frames(1);
   }
-  ~GridWorld() {
-    resources.stopWorker();
-    net::setReachabilityOverride(std::nullopt);
-  }
+  ~GridWorld() { resources.stopWorker(); }
 
   void buildHub() {
     auto& hub = canvas.add<PopupScreen>();

@@ -130,7 +130,7 @@ TEST(MemeGridGen, RewardedVideoThatFailsOrCannotBeAskedLeavesThePageLocked) {
   world.grid->OnInitMeme();
   world.pager->GoToPage(5);
   for (bool online : {true, false}) {
-    net::setReachabilityOverride(online);
+    core::ServiceScope network(core::servicesWith({.reachable = online}));
     world.grid->WatchedAds->object().setActive(true);
     world.notice->setActive(false);
     ASSERT_TRUE(world.grid->WatchedAds->hasClickListeners());

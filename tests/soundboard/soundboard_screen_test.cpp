@@ -55,7 +55,7 @@ TEST(SoundboardScreen, TapsPageFavouriteAndReachALockedPage) {
   settle();
   EXPECT_EQ(tiles().size(), 14u);
 
-  net::setReachabilityOverride(true);
+  core::ServiceScope online(core::servicesWith({.reachable = true}));
   ASSERT_TRUE(input.tap(grid.swipeController->pageNumberButton(5)->object()));
   settle();
   EXPECT_EQ(grid.curPage, 5);
@@ -73,7 +73,7 @@ TEST(SoundboardScreen, PageRowShowsTheCurrentPagesNeighboursWhole) {
   world.run.frames(1);
   auto& grid = buildSoundboardScreen(world.canvas);
   ui::Input input(world.engine);
-  net::setReachabilityOverride(true);
+  core::ServiceScope online(core::servicesWith({.reachable = true}));
   auto settle = [&] {
     for (int i = 0; i < 2; ++i) {
       world.run.frames(1);
@@ -110,7 +110,7 @@ TEST(SoundboardScreen, PageRowShowsTheCurrentPagesNeighboursWhole) {
 // of the tile's meme.
 TEST(SoundboardScreen, TileButtonsActOnTheCatalogueReloadedUnderThem) {
   testing::TempDir dir;
-  store::files::setDataDir(dir.path());
+  core::ServiceScope folder(core::servicesWith({.dataDir = dir.path()}));
   testing::GridWorld world(dir, 30, {2024, 3, 4, 10, 0, 0});
   world.grid->object().destroy();
   world.run.frames(1);
@@ -142,7 +142,6 @@ TEST(SoundboardScreen, TileButtonsActOnTheCatalogueReloadedUnderThem) {
   ASSERT_TRUE(input.tap(*tile->find("FunBtn/FavouriteButton")));
   EXPECT_TRUE(reloaded->isFavourite);
   EXPECT_EQ(favourites(), favouritesBefore + 1);
-  store::files::setDataDir({});
 }
 
 }  // namespace

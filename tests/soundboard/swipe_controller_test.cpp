@@ -17,7 +17,7 @@ TEST(SwipeController, OfflineNumbersSixAndSevenShowTheNoticeWhileTheArrowReaches
   GridWorld world(dir, 84, kDay);
   world.grid->OnInitMeme();
   ASSERT_EQ(world.pager->pageNumberButtons.size(), 7u);
-  net::setReachabilityOverride(false);
+  core::ServiceScope offline(core::servicesWith({.reachable = false}));
   for (int p = 1; p <= 7; ++p) {
     world.notice->setActive(false);
     world.pager->pageNumberButtons[p - 1]->dispatchClick({});
@@ -43,7 +43,7 @@ TEST(SwipeController, EveryFourthOpenPageClickMayOpenTheRatingPromptOncePerRun) 
   auto& rate = world.engine.create("PopupRate", &world.canvas);
   rate.setActive(false);
   PopupScreen::Instance()->PopupRate = &rate;
-  net::setReachabilityOverride(true);
+  core::ServiceScope online(core::servicesWith({.reachable = true}));
   for (int p : {1, 2, 5, 6, 3}) world.pager->GoToPage(p);  // 5 and 6 are locked: not counted
   EXPECT_FALSE(rate.activeSelf());
   world.pager->GoToPage(4);

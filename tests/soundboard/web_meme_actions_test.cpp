@@ -87,7 +87,7 @@ TEST_F(WebMemeActionsTest, FailedFetchShowsTheNoConnectionNoticeAndKeepsThePopup
 
 TEST_F(WebMemeActionsTest, CoinSaveFinishesAfterItsTileWasRebuiltAway) {
   sdk::RecordingAnalytics analytics;
-  sdk::install({.analytics = &analytics});
+  core::ServiceScope reporting(core::servicesWith({.sdk = {.analytics = &analytics}}));
   grid_->memeElements = std::make_shared<MemeList>(
       MemeList{MemeElement(0, "", "cat", "urldownload/cat_meow", EffectType::None, 1, 0, false)});
   MemeElement& meme = grid_->memeElements->front();
@@ -100,7 +100,6 @@ TEST_F(WebMemeActionsTest, CoinSaveFinishesAfterItsTileWasRebuiltAway) {
   world_.frames(1);
   ASSERT_TRUE(world_.runUntil([&] { return meme.savedSound; }));
   EXPECT_EQ(MainUseInfo::Instance().Coins(), 0);
-  sdk::install();
   ASSERT_EQ(analytics.events.size(), 1u);
   EXPECT_EQ(analytics.events[0].name, "Download_sound_meow_Page1");
 }

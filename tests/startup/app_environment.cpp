@@ -40,7 +40,6 @@ void resetLocalization() {
 AppEnvironment::AppEnvironment(std::filesystem::path resourceRoot)
     : resourceRoot_(resourceRoot.empty() ? resources_.path() : std::move(resourceRoot)), logMark_(log::lineCount()) {
   log::setStderrLevel(log::Level::Off);
-  store::files::setDataDir(data_.path());
   installStandInLoaders();
   resetLocalization();
   sandboxDesktopSounds(data_.path());
@@ -49,7 +48,6 @@ AppEnvironment::AppEnvironment(std::filesystem::path resourceRoot)
 AppEnvironment::~AppEnvironment() {
   store::resources().stopWorker();  // a clip it decodes ahead of taps would land in the next test
   resetLocalization();
-  store::files::setDataDir({});
 }
 
 void AppEnvironment::addResource(const std::string& relativePath, const std::string& content) const {

@@ -1,12 +1,14 @@
-// A clean process-wide environment for one app test: a temp app data folder, quiet stderr, and installed
-// with core's service scope an in-memory preference store, empty settings and built-in resources from a
-// folder of the test's choice (with stand-in loaders). Restores the defaults when it goes.
+// A clean process-wide environment for one app test: quiet stderr, the compiled-in remote values, and
+// installed with core's service scope a temp app data folder, an in-memory preference store, empty
+// settings and built-in resources from a folder of the test's choice (with stand-in loaders). Restores
+// the defaults when it goes.
 #pragma once
 
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "core/remote_values.h"
 #include "core/services.h"
 #include "platform/store/prefs.h"
 #include "platform/store/resources.h"
@@ -39,7 +41,9 @@ class AppEnvironment {
   store::Prefs prefs_ = store::Prefs::inMemory();
   store::Settings settings_;
   core::ServiceScope services_{
-      core::servicesWith({.prefs = &prefs_, .settings = &settings_, .resources = &resourceStore_})};
+      core::servicesWith({.prefs = &prefs_, .settings = &settings_, .resources = &resourceStore_,
+                          .dataDir = data_.path()})};
+  core::RemoteValuesScope remoteValues_;
   size_t logMark_;
 };
 

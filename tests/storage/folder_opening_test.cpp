@@ -16,15 +16,12 @@ using Argv = std::vector<std::string>;
 
 class DesktopFolders : public ::testing::Test {
  protected:
-  void SetUp() override {
-    os::setLauncher([this](const Argv& argv) -> store::Status {
-      launched_.push_back(argv);
-      return {};
-    });
-  }
-  void TearDown() override { os::setLauncher({}); }
   testing::SoundFolders env_;
   std::vector<Argv> launched_;
+  core::ServiceScope recordedLaunches_{core::servicesWith({.launcher = [this](const Argv& argv) -> store::Status {
+    launched_.push_back(argv);
+    return {};
+  }})};
 };
 
 TEST_F(DesktopFolders, SoundFolderIsCreatedAndOpenedWithTheDefaultHandler) {

@@ -87,13 +87,12 @@ class SavePopupsTest : public ::testing::Test {
     grid_.toast = toast_;
     save_->grid = &grid_;
     grid_.catalogue = {&boing_};
-    os::setLauncher([this](const Argv& argv) -> store::Status {
+    recordedLaunches_.emplace(core::servicesWith({.launcher = [this](const Argv& argv) -> store::Status {
       launched_.push_back(argv);
       return {};
-    });
+    }}));
     world_.frames(1);
   }
-  ~SavePopupsTest() override { os::setLauncher({}); }
 
   void openSave(MemeElement& meme) {
     save_->object().setActive(true);
@@ -126,6 +125,7 @@ class SavePopupsTest : public ::testing::Test {
   RecordingGrid& grid_ = world_.engine().create("Grid").add<RecordingGrid>();
   std::vector<Argv> launched_;
   MemeElement boing_{0, "", "Boing", "Sound/boing", EffectType::None, 0, 0, false};
+  std::optional<core::ServiceScope> recordedLaunches_;
 };
 
 TEST_F(SavePopupsTest, CoinSaveWithTenCoinsSavesAndLeavesZero) {

@@ -30,7 +30,7 @@ struct FailedHandoff {
 
 inline constexpr double kHandoffWatchSeconds = 10;
 
-// Starts argv for `handoff` through the launcher (setLauncher), or watched when none is set. An error when
+// Starts argv for `handoff` through the launcher in use (useLauncher), or watched when none is set. An error when
 // it could not start; that failure is queued as well.
 store::Status handOver(const std::vector<std::string>& argv, Handoff handoff);
 // Collects the handlers that ended; the hand-offs that failed since the previous call, oldest first.

@@ -84,7 +84,7 @@ void vibrate(int milliseconds) { backend().vibrate(milliseconds); }
 
 bool canVibrate() { return backend().canVibrate(); }
 
-void setClipboardWriter(ClipboardWriter writer) { g_clipboard = std::move(writer); }
+ClipboardWriter useClipboardWriter(ClipboardWriter writer) { return std::exchange(g_clipboard, std::move(writer)); }
 
 store::Status copyText(const std::string& text) {
   if (!g_clipboard) return store::Error{"no clipboard here"};

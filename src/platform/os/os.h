@@ -39,7 +39,7 @@ Backend* useBackend(Backend* backend);
 PhoneBridge* phone();
 inline bool onPhone() { return phone() != nullptr; }
 
-// The platform's public download folder. Desktop: the folder set with setDownloadDirectory(), else the XDG
+// The platform's public download folder. Desktop: the folder in use (useDownloadDirectory), else the XDG
 // download folder. Phone: Environment's DIRECTORY_DOWNLOADS, or the app data folder when that query fails.
 std::filesystem::path downloadDirectory();
 
@@ -56,21 +56,24 @@ void vibrate(int milliseconds);
 // Whether vibrate does anything: on a phone. The desktop has no vibration hardware.
 bool canVibrate();
 
-// Puts a text on the clipboard, through the writer the program installs (the window's clipboard). An
-// error when none is installed (headless, a phone) or it fails.
+// Puts a text on the clipboard, through the writer installed with core's service scope (the program's:
+// the window's clipboard). An error when none is installed (headless, a phone) or it fails.
 using ClipboardWriter = std::function<store::Status(const std::string& text)>;
-void setClipboardWriter(ClipboardWriter writer);
 store::Status copyText(const std::string& text);
+// The hook of core's service scope: puts `writer` in use (empty: none) and returns the one it replaced.
+ClipboardWriter useClipboardWriter(ClipboardWriter writer);
 
 bool hasPermission(std::string_view permission);
 // Desktop: `done` runs at once with Granted for each.
 void requestPermissions(const std::vector<std::string>& permissions,
                         std::function<void(std::vector<PermissionStatus>)> done);
 
-// Desktop knobs for tests and the command line (desktop/desktop_backend.cpp). An empty launcher goes back to
-// watched launches (handoffs.h); an empty folder goes back to the XDG lookup.
-void setLauncher(Launcher launcher);
+// Desktop knobs (desktop/desktop_backend.cpp), installed with core's service scope: the command line's
+// download folder, the recording launchers and temp folders of tests. An empty launcher goes back to
+// watched launches (handoffs.h); an empty folder goes back to the XDG lookup. Each hook returns what it
+// replaced.
+Launcher useLauncher(Launcher launcher);
 const Launcher& currentLauncher();
-void setDownloadDirectory(const std::filesystem::path& folder);
+std::filesystem::path useDownloadDirectory(std::filesystem::path folder);
 
 }  // namespace mb::os

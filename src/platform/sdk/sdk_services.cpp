@@ -1,5 +1,7 @@
 #include "platform/sdk/sdk_services.h"
 
+#include <utility>
+
 #include "platform/engine/engine.h"
 #include "platform/sdk/null/null_ad_network.h"
 #include "platform/sdk/null/null_remote_config.h"
@@ -23,7 +25,7 @@ T& orNull(T* service) {
 
 }  // namespace
 
-void install(const SdkServices& services) { installed = services; }
+SdkServices useServices(const SdkServices& services) { return std::exchange(installed, services); }
 
 AdNetwork& mediation() {
   static NullAdNetwork none(postToCurrentEngine);

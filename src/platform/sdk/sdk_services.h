@@ -1,6 +1,7 @@
 // The outside services the app's ad, configuration and reporting code talks to. The program installs
-// its backends at start (tests install fakes); a service left out is its null backend, so callers never
-// check for null. Installed services must outlive every caller (uninstall before they go).
+// its backends with core's service scope (tests install fakes the same way); a service left out is its
+// null backend, so callers never check for null. Installed services must outlive every caller (their
+// scope ends before they go).
 //
 // Main thread only.
 #pragma once
@@ -21,8 +22,9 @@ struct SdkServices {
   CrashReporter* crashReporter = nullptr;
 };
 
-// Replaces the installed set; the default argument puts every null backend back.
-void install(const SdkServices& services = {});
+// The hook of core's service scope: replaces the installed set and returns the one it replaced; the
+// default argument puts every null backend back.
+SdkServices useServices(const SdkServices& services = {});
 
 AdNetwork& mediation();
 AdNetwork& direct();

@@ -12,13 +12,15 @@
 #include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
+#include <utility>
 
 namespace mb::store::files {
 namespace fs = std::filesystem;
 namespace {
 
 std::mutex g_dataDirMutex;
-fs::path g_dataDir;
+fs::path g_chosenDataDir;  // the one in use (useDataDir); empty: the default
+fs::path g_dataDir;        // what dataDir() answers: the chosen one, or the default worked out on first use
 
 Error osError(std::string_view what, const fs::path& path, int code) {
   std::string text(what);
@@ -154,9 +156,11 @@ fs::path dataDir() {
 
 fs::path standardDataDir() { return defaultDataDir(); }
 
-void setDataDir(const fs::path& path) {
+fs::path useDataDir(fs::path path) {
   std::lock_guard lock(g_dataDirMutex);
-  g_dataDir = path;
+  fs::path previous = std::exchange(g_chosenDataDir, std::move(path));
+  g_dataDir = g_chosenDataDir;
+  return previous;
 }
 
 fs::path dataPath(const fs::path& name) { return dataDir() / name; }

@@ -16,12 +16,13 @@ namespace mb::store::files {
 
 using Bytes = std::vector<std::uint8_t>;
 
-// The app's private writable folder: set by setDataDir, else $XDG_DATA_HOME/memeboard, else
+// The app's private writable folder: the one in use (useDataDir), else $XDG_DATA_HOME/memeboard, else
 // ~/.local/share/memeboard. Not created here: callers that write into it create it first.
 std::filesystem::path dataDir();
-// An empty path goes back to the default.
-void setDataDir(const std::filesystem::path& path);
-// The default of dataDir(), whatever setDataDir chose.
+// The hook of core's service scope (the program's --data-dir, a test's temp folder): puts `path` in use
+// and returns the one it replaced; an empty path goes back to the default.
+std::filesystem::path useDataDir(std::filesystem::path path);
+// The default of dataDir(), whatever useDataDir chose.
 std::filesystem::path standardDataDir();
 // dataDir() / name.
 std::filesystem::path dataPath(const std::filesystem::path& name);

@@ -1,15 +1,19 @@
 #include "platform/store/write_failures.h"
 
+#include <utility>
+
 namespace mb::store {
 
 namespace {
-std::function<void(const std::string&)>& reporter() {
-  static std::function<void(const std::string&)> installed;
+WriteFailureReporter& reporter() {
+  static WriteFailureReporter installed;
   return installed;
 }
 }  // namespace
 
-void setWriteFailureReporter(std::function<void(const std::string& error)> report) { reporter() = std::move(report); }
+WriteFailureReporter useWriteFailureReporter(WriteFailureReporter report) {
+  return std::exchange(reporter(), std::move(report));
+}
 
 void reportWriteFailure(const std::string& error) {
   if (reporter()) reporter()(error);

@@ -95,9 +95,9 @@ TEST_F(Handoffs, AMissingHandlerFailsAtOnce) {
 }
 
 TEST_F(Handoffs, ARecordingLauncherAnswersForTheHandler) {
-  setLauncher([](const std::vector<std::string>&) { return store::Status(store::Error{"refused"}); });
+  useLauncher([](const std::vector<std::string>&) { return store::Status(store::Error{"refused"}); });
   EXPECT_FALSE(openFolder("/x").ok());
-  setLauncher({});
+  useLauncher({});
   std::vector<FailedHandoff> failed = takeFailedHandoffs();
   ASSERT_EQ(failed.size(), 1u);
   EXPECT_EQ(failed[0].reason, "refused");

@@ -22,15 +22,15 @@ using Argv = std::vector<std::string>;
 class DesktopOs : public ::testing::Test {
  protected:
   void SetUp() override {
-    setLauncher([this](const Argv& argv) -> store::Status {
+    useLauncher([this](const Argv& argv) -> store::Status {
       launched_.push_back(argv);
       if (failLaunch_) return store::Error{"cannot start " + argv[0]};
       return {};
     });
   }
   void TearDown() override {
-    setLauncher({});
-    setDownloadDirectory({});
+    useLauncher({});
+    useDownloadDirectory({});
     (void)takeFailedHandoffs();  // a refused launch is queued for the user; not this test's business
   }
 
@@ -72,7 +72,7 @@ TEST_F(DesktopOs, StoragePermissionsAreGranted) {
 
 TEST_F(DesktopOs, DownloadDirectoryCanBeSet) {
   testing::TempDir dir;
-  setDownloadDirectory(dir.path());
+  useDownloadDirectory(dir.path());
   EXPECT_EQ(downloadDirectory(), dir.path());
 }
 

@@ -85,7 +85,7 @@ TEST(EventLog, AnInstallIdOnlyWherePersonalDataIsAllowed) {
       {consent::ConsentStatus::Obtained, consent::Decision::Consented, true},
   };
   consent::ScriptedConsent module;
-  consent::setModule(&module);
+  consent::useModule(&module);
   for (const Case& c : cases) {
     mb::testing::TempDir dir;
     module.statusNow = c.status;
@@ -111,7 +111,7 @@ TEST(EventLog, AnInstallIdOnlyWherePersonalDataIsAllowed) {
     nextRun.logEvent("again", {});
     EXPECT_EQ(readLines(dir / "analytics.jsonl").back().getString("install_id"), id) << "kept across runs";
   }
-  consent::setModule(nullptr);
+  consent::useModule(nullptr);
 }
 
 }  // namespace

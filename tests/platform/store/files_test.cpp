@@ -92,21 +92,21 @@ TEST(Files, DataDirFollowsXdgThenHomeUnlessSet) {
   ::setenv("HOME", "/home/tester", 1);
 
   ::setenv("XDG_DATA_HOME", "/xdg/data", 1);
-  files::setDataDir({});
+  files::useDataDir({});
   EXPECT_EQ(files::dataDir(), fs::path("/xdg/data/memeboard"));
 
   ::setenv("XDG_DATA_HOME", "relative/ignored", 1);
-  files::setDataDir({});
+  files::useDataDir({});
   EXPECT_EQ(files::dataDir(), fs::path("/home/tester/.local/share/memeboard"));
 
   ::unsetenv("XDG_DATA_HOME");
-  files::setDataDir({});
+  files::useDataDir({});
   EXPECT_EQ(files::dataDir(), fs::path("/home/tester/.local/share/memeboard"));
 
-  files::setDataDir("/run/test-data");
+  files::useDataDir("/run/test-data");
   EXPECT_EQ(files::dataDir(), fs::path("/run/test-data"));
   EXPECT_EQ(files::dataPath("memeData.json"), fs::path("/run/test-data/memeData.json"));
-  files::setDataDir({});
+  files::useDataDir({});
 }
 
 std::vector<std::string> namesIn(const fs::path& dir) {

@@ -158,7 +158,7 @@ TEST(WriteBehind, AFailedPreferenceWritePutsItsKeysBackAndIsReported) {
   testing::TempDir dir;
   const auto db = dir.path() / "prefs.db";
   std::vector<std::string> reported;
-  setWriteFailureReporter([&reported](const std::string& error) { reported.push_back(error); });
+  useWriteFailureReporter([&reported](const std::string& error) { reported.push_back(error); });
   {
     RunningWorker worker;
     Prefs prefs = Prefs::open(db);
@@ -181,7 +181,7 @@ TEST(WriteBehind, AFailedPreferenceWritePutsItsKeysBackAndIsReported) {
     execSql(db, "DROP TRIGGER refuse;");
     ASSERT_TRUE(prefs.save().ok());
   }
-  setWriteFailureReporter({});
+  useWriteFailureReporter({});
   EXPECT_EQ(reported.size(), 1u);
   EXPECT_EQ(storedInt(db, "COIN"), 40) << "the refused key was written again";
   EXPECT_EQ(storedInt(db, "DAY1"), 2) << "a key saved after the refused clear is kept";

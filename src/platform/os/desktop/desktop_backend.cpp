@@ -1,5 +1,7 @@
 #include "platform/os/desktop/desktop_backend.h"
 
+#include <utility>
+
 #include "platform/os/desktop/desktop_notifications.h"
 #include "platform/os/desktop/launch.h"
 #include "platform/os/desktop/xdg_dirs.h"
@@ -64,8 +66,10 @@ std::unique_ptr<Backend> makeDesktopBackend(NotificationScheduler* reminders, st
   return std::make_unique<DesktopBackend>(reminders, name);
 }
 
-void setLauncher(Launcher launcher) { g_launcher = std::move(launcher); }
+Launcher useLauncher(Launcher launcher) { return std::exchange(g_launcher, std::move(launcher)); }
 const Launcher& currentLauncher() { return g_launcher; }
-void setDownloadDirectory(const std::filesystem::path& folder) { g_downloadDirectory = folder; }
+std::filesystem::path useDownloadDirectory(std::filesystem::path folder) {
+  return std::exchange(g_downloadDirectory, std::move(folder));
+}
 
 }  // namespace mb::os

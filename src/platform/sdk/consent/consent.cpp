@@ -1,5 +1,7 @@
 #include "platform/sdk/consent/consent.h"
 
+#include <utility>
+
 namespace mb::sdk::consent {
 
 namespace {
@@ -30,7 +32,7 @@ ConsentModule& module() {
   return g_installed ? *g_installed : none;
 }
 
-void setModule(ConsentModule* installed) { g_installed = installed; }
+ConsentModule* useModule(ConsentModule* installed) { return std::exchange(g_installed, installed); }
 
 bool personalDataAllowed() {
   const ConsentModule& m = module();

@@ -1,7 +1,7 @@
 // The consent module: whether the law asks this user for consent to personal data use, the consent form,
 // and the user's decision. Backends: the desktop one (desktop_consent.h: region setting, our own form,
-// the decision in its own file) and scripted fakes in tests. Installed process-wide by the program;
-// until one is installed the status stays unknown and no form is available.
+// the decision in its own file) and scripted fakes in tests. Installed with core's service scope by the
+// program (and tests); until one is installed the status stays unknown and no form is available.
 //
 // Threading: main thread only; callbacks run on the main thread.
 #pragma once
@@ -59,8 +59,9 @@ class ConsentModule {
 };
 
 ConsentModule& module();
-// Null uninstalls; an installed module must outlive its installation.
-void setModule(ConsentModule* installed);
+// The hook of core's service scope: puts `installed` in use (null: none) and returns the one it
+// replaced; an installed module must outlive its installation.
+ConsentModule* useModule(ConsentModule* installed);
 
 // The gate of the analytics and attribution sinks: true when the user consented, or made no choice where
 // consent is not required. Until the status is known, and where consent is refused, records carry nothing personal:

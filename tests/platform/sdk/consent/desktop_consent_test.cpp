@@ -172,13 +172,13 @@ TEST(ConsentGate, PersonalDataOnlyWithConsentOrWhereNoneIsNeeded) {
     void showPrivacyOptionsForm(ErrorCallback) override {}
   } fixed;
   EXPECT_FALSE(personalDataAllowed()) << "no module: nothing personal";
-  setModule(&fixed);
+  useModule(&fixed);
   for (const Case& c : cases) {
     fixed.s = c.status;
     fixed.d = c.decision;
     EXPECT_EQ(personalDataAllowed(), c.allowed) << toString(c.status) << "/" << toString(c.decision);
   }
-  setModule(nullptr);
+  useModule(nullptr);
 }
 
 }  // namespace
