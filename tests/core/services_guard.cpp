@@ -1,10 +1,13 @@
-// Every test of the program ends with the process-wide services it started with: what a test installs
-// goes with its scope. A test that leaves one behind fails by name, whichever test runs after it.
+// Every test of the program ends with the process-wide state it started with: the installed services,
+// the remote values, the input's held pointer and hint key. What a test installs goes with its scope. A
+// test that leaves one behind fails by name, whichever test runs after it.
 #include "core/services_guard.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -12,6 +15,7 @@
 #include "core/services.h"
 #include "platform/net/reachability.h"
 #include "platform/os/os.h"
+#include "platform/ui/input.h"
 
 namespace mb::testing {
 
@@ -61,6 +65,8 @@ std::vector<std::string> servicesLeftInstalled() {
   add(left, k.mediation || k.direct || k.remoteConfig, "sdk ad networks or remote configuration");
   add(left, k.analytics || k.attribution || k.appEvents || k.crashReporter, "sdk reporting sinks");
   add(left, s.consent, "consent");
+  add(left, ui::userInteracting(std::numeric_limits<uint64_t>::max()), "a held pointer");
+  add(left, ui::keyHintsHeld(), "the key-hint modifier");
   const core::RemoteValues& r = core::remoteValues();
   const core::RemoteValues d;
   add(left, r.isShowAds != d.isShowAds, "remote isShowAds");

@@ -7,7 +7,8 @@
 
 namespace mb::testing {
 
-// The process-wide services installed now, by name; empty at the defaults.
+// The process-wide services installed now, and the remote values and input state not at their
+// defaults, by name; empty when all are.
 std::vector<std::string> servicesLeftInstalled();
 
 }  // namespace mb::testing

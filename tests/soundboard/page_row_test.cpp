@@ -2,6 +2,7 @@
 // around what the row shows live, each where its page belongs, and they act as a button per page would.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -30,13 +31,14 @@ struct PageRow : ::testing::Test {
   MemeGridGen* grid = nullptr;
   SwipeController* pager = nullptr;
   ui::Input input{world.engine};
+  std::optional<core::ServiceScope> online;
 
   PageRow() {
     world.grid->object().destroy();  // the screen brings its own grid
     world.run.frames(1);
     grid = &buildSoundboardScreen(world.canvas);
     pager = grid->swipeController;
-    net::setReachabilityOverride(true);
+    online.emplace(core::servicesWith({.reachable = true}));
     settle();
   }
   // Headless: lay the canvas out the way a frame's drawing does.

@@ -14,6 +14,8 @@ struct Interaction {
 };
 Interaction interaction;
 bool hintModifierHeld = false;
+// The input that recorded them: they go with it, so a later engine's frames never count its presses.
+const Input* recordedBy = nullptr;
 }  // namespace
 
 bool userInteracting(uint64_t frame) { return interaction.held || interaction.frame == frame; }
@@ -72,6 +74,7 @@ PointerEvent Input::event(Vec2 at) const {
 
 void Input::pointerDown(float x, float y) {
   interaction = {true, engine_.time().frameCount + 1};
+  recordedBy = this;
   if (gesture_) pointerUp(gesture_->last.x, gesture_->last.y);
   Vec2 p{x, y};
   Hit hit = hitTest(p);
@@ -125,6 +128,7 @@ void Input::pointerUp(float x, float y) {
 
 void Input::wheel(float x, float y, float dx, float dy) {
   interaction.frame = engine_.time().frameCount + 1;
+  recordedBy = this;
   auto canvases = Canvas::all(engine_);
   for (auto it = canvases.rbegin(); it != canvases.rend(); ++it) {
     auto targets = (*it)->hitTest({x, y});
@@ -141,6 +145,7 @@ void Input::wheel(float x, float y, float dx, float dy) {
 
 bool Input::offerTopmostFirst(const std::function<bool(Widget&)>& takes) {
   interaction.frame = engine_.time().frameCount + 1;
+  recordedBy = this;
   auto canvases = Canvas::all(engine_);
   for (auto it = canvases.rbegin(); it != canvases.rend(); ++it) {
     auto widgets = (*it)->widgetsTopmostFirst();
@@ -162,7 +167,17 @@ void Input::text(std::string_view utf8) {
   offerTopmostFirst([utf8](Widget& w) { return w.dispatchText(utf8); });
 }
 
-void Input::setHintModifier(bool held) { hintModifierHeld = held; }
+void Input::setHintModifier(bool held) {
+  hintModifierHeld = held;
+  recordedBy = this;
+}
+
+Input::~Input() {
+  if (recordedBy != this) return;
+  interaction = {};
+  hintModifierHeld = false;
+  recordedBy = nullptr;
+}
 
 bool Input::reachable(const engine::SceneObject& object) const {
   auto center = screenCenter(object);

@@ -32,6 +32,10 @@ bool keyHintsHeld();
 class Input {
  public:
   explicit Input(engine::Engine& engine) : engine_(engine) {}
+  // What it recorded for userInteracting and keyHintsHeld goes with it.
+  ~Input();
+  Input(const Input&) = delete;
+  Input& operator=(const Input&) = delete;
 
   float dragThreshold = 10.f;  // screen pixels
 

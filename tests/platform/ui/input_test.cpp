@@ -120,5 +120,27 @@ TEST_F(DragOrClick, UncoveredAsksWhatAPressWouldReachFirstAndPressesNothing) {
   EXPECT_EQ(clicks, 0);
 }
 
+// A press, a held pointer or the hint key counts for the engine whose input saw it, and only while that
+// input lives: a later engine reaching the same frame number is not being touched.
+TEST(InteractionState, GoesWithTheInputThatRecordedIt) {
+  uint64_t pressedFrame = 0;
+  {
+    engine::Engine first;
+    Input input(first);
+    input.setHintModifier(true);
+    input.pointerDown(10, 10);
+    pressedFrame = first.time().frameCount + 1;
+    EXPECT_TRUE(userInteracting(pressedFrame + 5)) << "held";
+    EXPECT_TRUE(keyHintsHeld());
+    input.pointerUp(10, 10);
+    input.key("Escape");
+    EXPECT_TRUE(userInteracting(pressedFrame));
+  }
+  engine::Engine next;
+  Input input(next);
+  EXPECT_FALSE(userInteracting(pressedFrame));
+  EXPECT_FALSE(keyHintsHeld());
+}
+
 }  // namespace
 }  // namespace mb::ui
