@@ -110,6 +110,7 @@ void MemeGridGen::GenarateGrid() {
   maxPage = static_cast<int>(std::ceil(static_cast<float>(count) / static_cast<float>(memePerPage)));
   if (SearchNoMatch) SearchNoMatch->setActive(view.empty() && !searchQuery.empty());
   if (view.empty()) {
+    picturesAhead_.Shown({});
     if (showMemeFav && searchQuery.empty()) ShowEmptyFav(true);
     if (showRecent || !searchQuery.empty()) HideEmptyFav();
     return;
@@ -123,6 +124,7 @@ void MemeGridGen::GenarateGrid() {
   const int start = (curPage - 1) * memePerPage;
   const int end = std::min(curPage * memePerPage, count);
   const int onPage = end - start;
+  picturesAhead_.Next(picturesOf(view, end, std::min(end + memePerPage, count)));
   const int half = (onPage + 1) / 2;
   auto& random = engine().random();
   const int a = random.range(0, half - 1);
@@ -135,10 +137,21 @@ void MemeGridGen::GenarateGrid() {
     }
     if (gridContainer) BuildMemeTile(*view[i], i, *gridContainer);
   }
+  picturesAhead_.Shown(picturesOf(view, start, end));
   if (WatchedAds) {
     WatchedAds->removeAllClickListeners();
     WatchedAds->addClickListener([this] { ShowAdReward(curPage); });
   }
+}
+
+std::vector<ui::PictureRef> MemeGridGen::picturesOf(const std::vector<MemeElement*>& view, int start, int end) {
+  std::vector<ui::PictureRef> pictures;
+  for (int i = start; i < end; ++i) {
+    MemeElement& meme = *view[static_cast<size_t>(i)];
+    if (!meme.image) meme.LoadAssets();
+    if (meme.image) pictures.push_back(meme.image);
+  }
+  return pictures;
 }
 
 engine::SceneObject& MemeGridGen::BuildMemeTile(MemeElement& meme, int tileIndex, engine::SceneObject& parent) {

@@ -27,6 +27,7 @@
 #include "platform/ui/button.h"
 #include "platform/ui/image.h"
 #include "platform/ui/label.h"
+#include "soundboard/pictures_ahead.h"
 #include "storage/popup_save.h"
 
 namespace mb {
@@ -168,6 +169,8 @@ class MemeGridGen : public UniqueComponent<MemeGridGen, OnDuplicate::DestroyComp
   std::vector<MemeElement*> recentList() const;
   std::vector<MemeElement*> searchList();
   MemeSearch search_;  // indexed on the first search
+  PicturesAhead picturesAhead_;
+  static std::vector<ui::PictureRef> picturesOf(const std::vector<MemeElement*>& view, int start, int end);
   int pageBeforeSearch_ = 1;
   void showView(bool favourites, bool recentView);
   void showTabs();

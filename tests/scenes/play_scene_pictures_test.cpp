@@ -1,10 +1,12 @@
 // The main scene's meme pictures on the real scenes, drawn by the software renderer into an offscreen
-// screen on the virtual clock: a page's pictures decode when it is shown, live only as their textures,
-// within the textures' bound, and a page shown again after its textures went draws the same pixels.
+// screen on the virtual clock: a page's pictures, and the next page's, decode on the resources' worker
+// when it is shown, once each; they live only as their textures, within the textures' bound, and a page
+// shown again after its textures went draws the same pixels.
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "catalogue/meme_manager_data.h"
@@ -105,6 +107,12 @@ struct PlayScenePictures : ::testing::Test {
       if (memes()[i].image) out.push_back(&memes()[i]);
     return out;
   }
+  // The bytes of their pictures' decoded pixels.
+  static size_t pixelBytes(const std::vector<const MemeElement*>& memes) {
+    size_t bytes = 0;
+    for (const MemeElement* meme : memes) bytes += size_t(meme->image->width()) * size_t(meme->image->height()) * 4;
+    return bytes;
+  }
   // Shows a page with the same draw of its don't-touch tiles each time, settled.
   std::string show(int number) {
     engine->random().seed(7);
@@ -119,25 +127,55 @@ struct PlayScenePictures : ::testing::Test {
   }
 };
 
-TEST_F(PlayScenePictures, APageDecodesItsPicturesWhenShownAndTheyLiveOnlyAsTextures) {
+TEST_F(PlayScenePictures, APageAndTheNextDecodeOnceEachAndLiveOnlyAsTextures) {
   startAsReturningUser();
   ASSERT_EQ(engine->activeSceneName(), "PlayScene");
   ASSERT_GE(grid().maxPage, 5);
+  store::resources().waitForPrefetches();
   for (const MemeElement* meme : page(1)) {
     EXPECT_EQ(picture(*meme).decodes(), 1) << meme->imagePath;
     EXPECT_TRUE(screen->hasTexture(*meme->image)) << meme->imagePath;
   }
-  for (int later = 2; later <= grid().maxPage; ++later)
+  for (const MemeElement* meme : page(2)) {
+    EXPECT_EQ(picture(*meme).decodes(), 1) << meme->imagePath << " is decoded ahead";
+    EXPECT_NE(picture(*meme).lastDecodeThread(), std::this_thread::get_id()) << meme->imagePath;
+    EXPECT_FALSE(screen->hasTexture(*meme->image)) << meme->imagePath;
+  }
+  for (int later = 3; later <= grid().maxPage; ++later)
     for (const MemeElement* meme : page(later)) EXPECT_EQ(picture(*meme).decodes(), 0) << meme->imagePath;
-  EXPECT_EQ(render::decodedPixelBytes(), 0u) << "no decoded copy beside the textures";
+  EXPECT_EQ(render::decodedPixelBytes(), pixelBytes(page(2))) << "only the next page's pixels wait for their draw";
 
   show(2);
+  store::resources().waitForPrefetches();
   for (const MemeElement* meme : page(2)) {
-    EXPECT_EQ(picture(*meme).decodes(), 1) << meme->imagePath;
+    EXPECT_EQ(picture(*meme).decodes(), 1) << meme->imagePath << ": the draw took the pixels decoded ahead";
     EXPECT_TRUE(screen->hasTexture(*meme->image)) << meme->imagePath;
   }
-  for (const MemeElement* meme : page(3)) EXPECT_EQ(picture(*meme).decodes(), 0) << meme->imagePath;
-  EXPECT_EQ(render::decodedPixelBytes(), 0u);
+  for (const MemeElement* meme : page(3)) EXPECT_EQ(picture(*meme).decodes(), 1) << meme->imagePath;
+  for (const MemeElement* meme : page(4)) EXPECT_EQ(picture(*meme).decodes(), 0) << meme->imagePath;
+  EXPECT_EQ(render::decodedPixelBytes(), pixelBytes(page(3)));
+}
+
+// A page reached by its number, not from the page before it: its pictures decode on the worker as it is
+// built, and the pixels decoded ahead for the pages it left are freed.
+TEST_F(PlayScenePictures, AShownPageDecodesOnTheWorkerAndThePagesLeftFreeTheirPixels) {
+  startAsReturningUser();
+  ASSERT_EQ(engine->activeSceneName(), "PlayScene");
+  ASSERT_GE(grid().maxPage, 7);
+  store::resources().waitForPrefetches();
+  ASSERT_GT(render::decodedPixelBytes(), 0u) << "page 2, decoded ahead";
+
+  grid().swipeController->GoToPage(6);
+  store::resources().waitForPrefetches();
+  EXPECT_EQ(render::decodedPixelBytes(), pixelBytes(page(6)) + pixelBytes(page(7)));
+  draw(2);
+  for (const MemeElement* meme : page(6)) {
+    EXPECT_EQ(picture(*meme).decodes(), 1) << meme->imagePath;
+    EXPECT_NE(picture(*meme).lastDecodeThread(), std::this_thread::get_id()) << meme->imagePath;
+    EXPECT_TRUE(screen->hasTexture(*meme->image)) << meme->imagePath;
+  }
+  for (const MemeElement* meme : page(2)) EXPECT_EQ(picture(*meme).decodes(), 1) << meme->imagePath;
+  EXPECT_EQ(render::decodedPixelBytes(), pixelBytes(page(7)));
 }
 
 TEST_F(PlayScenePictures, PagingThroughEveryPageStaysInTheBoundAndAReshownPageLooksTheSame) {
@@ -148,7 +186,9 @@ TEST_F(PlayScenePictures, PagingThroughEveryPageStaysInTheBoundAndAReshownPageLo
   for (int number = 2; number <= grid().maxPage; ++number) {
     show(number);
     EXPECT_LE(screen->pictureTextureBytes(), kBound) << "page " << number;
-    EXPECT_EQ(render::decodedPixelBytes(), 0u) << "page " << number;
+    store::resources().waitForPrefetches();
+    EXPECT_EQ(render::decodedPixelBytes(), number < grid().maxPage ? pixelBytes(page(number + 1)) : 0u)
+        << "page " << number;
   }
   for (const MemeElement* meme : page(1)) EXPECT_FALSE(screen->hasTexture(*meme->image)) << meme->imagePath;
   EXPECT_EQ(show(1), first) << "page 1 drawn again from pictures decoded again";

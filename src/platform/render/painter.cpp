@@ -36,13 +36,20 @@ Painter::Painter(SDL_Renderer* renderer, Fonts& fonts)
       text_(kTextTextures, [](TextTexture& t) { SDL_DestroyTexture(t.texture); }),
       masks_(kMaskTextures, [](SDL_Texture*& t) { SDL_DestroyTexture(t); }),
       pictures_(
-          kPictureBytes, [](PictureTexture& p) { SDL_DestroyTexture(p.texture); },
-          [](const PictureTexture& p) { return p.bytes; }, [this](const PictureTexture& p) { return p.paint == paints_; }) {}
+          kPictureBytes,
+          [](PictureTexture& p) {
+            SDL_DestroyTexture(p.texture);
+            if (auto picture = p.picture.lock()) picture->textureGone();
+          },
+          [](const PictureTexture& p) { return p.bytes; }, [this](const PictureTexture& p) { return p.paint == paints_; }) {
+  countPainter(+1);
+}
 
 Painter::~Painter() {
   text_.clear();
   masks_.clear();
   pictures_.clear();
+  countPainter(-1);
 }
 
 void Painter::paint(const ui::DrawList& list, Color background) {
@@ -247,9 +254,9 @@ SDL_Texture* Painter::pictureTexture(const ui::PictureRef& picture) {
     return known->texture;
   }
   if (broken_.count(picture->id())) return nullptr;
-  auto* encoded = dynamic_cast<const EncodedPicture*>(picture.get());
+  auto encoded = std::dynamic_pointer_cast<const EncodedPicture>(picture);
   if (!encoded) return nullptr;
-  auto pixels = encoded->decode();
+  auto pixels = encoded->pixelsForTexture();
   SDL_Texture* t = pixels ? upload(renderer_, pixels->get(), SDL_ScaleModeLinear) : nullptr;
   if (!t) {
     log::warning(pixels ? "cannot make a texture of picture " + picture->name() + ": " + SDL_GetError()
@@ -259,7 +266,7 @@ SDL_Texture* Painter::pictureTexture(const ui::PictureRef& picture) {
   }
   const size_t bytes = size_t((*pixels)->w) * size_t((*pixels)->h) * 4;
   pixels->reset();  // the texture is the one copy
-  return pictures_.insert(picture->id(), {picture, t, bytes, paints_}).texture;
+  return pictures_.insert(picture->id(), {encoded, t, bytes, paints_}).texture;
 }
 
 SDL_Texture* Painter::maskTexture(const ui::Mask& mask, SDL_Color tint) {

@@ -1,12 +1,12 @@
 // Painter: draws a ui::DrawList with an SDL renderer, keeping the textures it needs — pictures, shape
 // masks and text runs — in bounded caches (least recently used go first). Pictures decode when first
-// drawn and live only as their texture, in a cache bounded in bytes; one evicted decodes again when next
-// drawn. The pictures of the frame being painted are never evicted for one another: a screen that
-// needs more than the bound holds them all until they leave it. Text textures are white
-// and keyed by content, pixel size and weight; their colour comes from colour modulation, so one
-// texture serves every colour. Masks that blit as rectangles are made in their colour instead, since
-// modulation is what costs the software renderer most. Main thread only; the painter must die before
-// its renderer.
+// drawn (or take the pixels a worker decoded ahead) and live only as their texture, in a cache bounded in
+// bytes; one evicted decodes again when next drawn. The pictures of the frame being painted are never
+// evicted for one another: a screen that needs more than the bound holds them all until they leave it.
+// Text textures are white and keyed by content, pixel size and weight; their colour comes from colour
+// modulation, so one texture serves every colour. Masks that blit as rectangles are made in their colour
+// instead, since modulation is what costs the software renderer most. Main thread only; the painter must
+// die before its renderer.
 #pragma once
 
 #include <SDL.h>
@@ -24,6 +24,8 @@
 #include "platform/ui/draw_list.h"
 
 namespace mb::render {
+
+class EncodedPicture;
 
 class Painter {
  public:
@@ -64,7 +66,7 @@ class Painter {
     }
   };
   struct PictureTexture {
-    std::weak_ptr<const ui::Picture> picture;
+    std::weak_ptr<const EncodedPicture> picture;
     SDL_Texture* texture = nullptr;
     size_t bytes = 0;
     uint64_t paint = 0;  // the last paint that drew it

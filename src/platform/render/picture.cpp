@@ -15,6 +15,7 @@ namespace {
 
 constexpr int kMaxSide = 16384;  // past any texture a renderer makes
 std::atomic<size_t> g_decodedBytes{0};
+std::atomic<int> g_painters{0};
 
 size_t bytesOf(const SDL_Surface* s) { return size_t(s->pitch) * size_t(s->h); }
 
@@ -85,10 +86,61 @@ EncodedPicture::EncodedPicture(int width, int height, std::filesystem::path file
     : ui::Picture(width, height), file_(std::move(file)), bytes_(std::move(bytes)) {}
 
 store::Result<DecodedPixels> EncodedPicture::decode() const {
+  {
+    std::lock_guard lock(mutex_);
+    lastDecodeThread_ = std::this_thread::get_id();
+  }
   ++decodes_;
   if (bytes_) return decodeBytes(*bytes_, name().empty() ? "from memory" : name());
   return toArgb(IMG_Load(file_.c_str()), file_.string());
 }
+
+std::thread::id EncodedPicture::lastDecodeThread() const {
+  std::lock_guard lock(mutex_);
+  return lastDecodeThread_;
+}
+
+void EncodedPicture::decodeAhead() const {
+  {
+    std::lock_guard lock(mutex_);
+    if (g_painters.load() == 0 || textures_ > 0 || decodingAhead_ || ahead_) return;
+    decodingAhead_ = true;
+    keepAhead_ = true;
+  }
+  auto pixels = decode();
+  std::lock_guard lock(mutex_);
+  decodingAhead_ = false;
+  if (keepAhead_) ahead_.emplace(std::move(pixels));
+  decoded_.notify_all();
+}  // pixels no one wants are freed here
+
+void EncodedPicture::dropAhead() const {
+  std::optional<store::Result<DecodedPixels>> dropped;
+  std::lock_guard lock(mutex_);
+  keepAhead_ = false;
+  dropped.swap(ahead_);
+}
+
+store::Result<DecodedPixels> EncodedPicture::pixelsForTexture() const {
+  std::unique_lock lock(mutex_);
+  ++textures_;
+  keepAhead_ = true;  // a decode running now is this draw's
+  decoded_.wait(lock, [this] { return !decodingAhead_; });
+  if (ahead_) {
+    store::Result<DecodedPixels> pixels = std::move(*ahead_);
+    ahead_.reset();
+    return pixels;
+  }
+  lock.unlock();
+  return decode();
+}
+
+void EncodedPicture::textureGone() const {
+  std::lock_guard lock(mutex_);
+  if (textures_ > 0) --textures_;
+}
+
+void countPainter(int change) { g_painters += change; }
 
 store::Result<std::shared_ptr<ui::Picture>> decodePicture(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);

@@ -148,8 +148,17 @@ void Resources::prefetchErased(std::type_index type, std::string_view path) {
   Key key(type, std::string(path));
   std::lock_guard lock(mutex_);
   if (cache_.count(key) || flights_.count(key) || !loaders_.count(type)) return;
-  std::erase(queued_, key);
-  queued_.push_front(std::move(key));
+  queueLocked({std::move(key), {}});
+}
+
+void Resources::prefetchTask(std::string_view name, std::function<void()> task) {
+  std::lock_guard lock(mutex_);
+  queueLocked({Key(typeid(Task), std::string(name)), std::move(task)});
+}
+
+void Resources::queueLocked(Queued queued) {
+  std::erase_if(queued_, [&queued](const Queued& q) { return q.key == queued.key; });
+  queued_.push_front(std::move(queued));
   if (queued_.size() > kMaxQueuedPrefetches) queued_.pop_back();
   if (!worker_.joinable()) worker_ = std::thread([this, run = workerRun_] { workLoop(run); });
   workChanged_.notify_all();
@@ -160,11 +169,15 @@ void Resources::workLoop(unsigned run) {
   for (;;) {
     workChanged_.wait(lock, [this, run] { return workerRun_ != run || !queued_.empty(); });
     if (workerRun_ != run) return;
-    Key key = std::move(queued_.front());
+    Queued next = std::move(queued_.front());
     queued_.pop_front();
     ++working_;
     lock.unlock();
-    loadErased(key.first, key.second, false);
+    if (next.task)
+      next.task();
+    else
+      loadErased(next.key.first, next.key.second, false);
+    next.task = nullptr;  // what the task holds goes outside the lock
     lock.lock();
     --working_;
     workChanged_.notify_all();

@@ -126,6 +126,9 @@ class Resources {
   void prefetch(std::string_view path) {
     prefetchErased(typeid(T), path);
   }
+  // Queues other work ahead of its use on the same worker and in the same order as the prefetches (a
+  // picture's decode, say); a task queued again under the same name moves to the front, once.
+  void prefetchTask(std::string_view name, std::function<void()> task);
   // Blocks until the worker has nothing queued or running.
   void waitForPrefetches();
   // Drops the queued prefetches and ends the worker once its running load is done; a later prefetch
@@ -186,6 +189,12 @@ class Resources {
     int waiting = 0;
     std::shared_ptr<void> item;
   };
+  // A prefetch of key, or, for a task, the task under its name.
+  struct Queued {
+    Key key;
+    std::function<void()> task;
+  };
+  struct Task {};  // the type of a task's key
 
   void setErasedLoader(std::type_index type, Kind kind, ErasedLoader loader);
   void setErasedBound(std::type_index type, std::size_t bytes, std::function<std::size_t(const void*)> sizeOf);
@@ -197,6 +206,7 @@ class Resources {
   void clearLocked();
   void dropLocked(std::map<Key, Entry>::iterator entry, std::vector<std::shared_ptr<void>>& dropped);
   void prefetchErased(std::type_index type, std::string_view path);
+  void queueLocked(Queued queued);
   void workLoop(unsigned run);
   bool hasFile(std::type_index type, std::string_view path) const;
   bool isCachedErased(std::type_index type, std::string_view path) const;
@@ -212,7 +222,7 @@ class Resources {
   std::map<Key, std::shared_ptr<Flight>> flights_;
   std::condition_variable landed_;  // a flight ended
   unsigned generation_ = 0;         // clearCache and setRoot count up; older loads are not cached
-  std::deque<Key> queued_;          // newest first
+  std::deque<Queued> queued_;       // newest first
   int working_ = 0;                 // loads the worker runs now
   unsigned workerRun_ = 0;          // a worker ends when this moves past the number it started with
   std::condition_variable workChanged_;

@@ -24,6 +24,12 @@ class Picture {
   const std::string& name() const { return name_; }
   void setName(std::string name) { name_ = std::move(name); }
 
+  // Gets the pixels ready ahead of the first draw, on the thread that calls it (a worker); the draw then
+  // only uploads them. Nothing to do for most pictures.
+  virtual void decodeAhead() const {}
+  // Frees pixels decoded ahead that no draw took (their page is no longer near).
+  virtual void dropAhead() const {}
+
  private:
   int width_;
   int height_;

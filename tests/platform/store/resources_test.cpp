@@ -298,6 +298,28 @@ TEST_F(PrefetchTest, QueuedPrefetchesPastTheLimitDropTheOldest) {
   EXPECT_TRUE(resources_.isCached<Picture>("many/2"));
 }
 
+// Tasks share the prefetches' queue: newest first, one per name, on the worker.
+TEST_F(PrefetchTest, TasksRunOnTheWorkerInTheQueuesOrderOncePerName) {
+  gated_ = true;
+  resources_.prefetch<Picture>("memes/a");
+  untilALoadBegan();
+  auto task = [this](std::string name) {
+    return [this, name] {
+      std::lock_guard lock(mutex_);
+      threads_.push_back(std::this_thread::get_id());
+      order_.push_back(name);
+    };
+  };
+  resources_.prefetchTask("one", task("one"));
+  resources_.prefetch<Picture>("memes/b");
+  resources_.prefetchTask("two", task("two"));
+  resources_.prefetchTask("one", task("one again"));
+  open_.set_value();
+  resources_.waitForPrefetches();
+  EXPECT_EQ(order_, (std::vector<std::string>{"a", "one again", "two", "b"}));
+  for (std::thread::id id : threads_) EXPECT_NE(id, std::this_thread::get_id());
+}
+
 TEST_F(PrefetchTest, APrefetchAfterTheWorkerStoppedStartsItAgain) {
   resources_.prefetch<Picture>("memes/a");
   resources_.stopWorker();
