@@ -110,7 +110,7 @@ void MemeGridGen::GenarateGrid() {
   maxPage = static_cast<int>(std::ceil(static_cast<float>(count) / static_cast<float>(memePerPage)));
   if (SearchNoMatch) SearchNoMatch->setActive(view.empty() && !searchQuery.empty());
   if (view.empty()) {
-    picturesAhead_.Shown({});
+    picturesAhead_.Near({}, {});
     if (showMemeFav && searchQuery.empty()) ShowEmptyFav(true);
     if (showRecent || !searchQuery.empty()) HideEmptyFav();
     return;
@@ -124,7 +124,6 @@ void MemeGridGen::GenarateGrid() {
   const int start = (curPage - 1) * memePerPage;
   const int end = std::min(curPage * memePerPage, count);
   const int onPage = end - start;
-  picturesAhead_.Next(picturesOf(view, end, std::min(end + memePerPage, count)));
   const int half = (onPage + 1) / 2;
   auto& random = engine().random();
   const int a = random.range(0, half - 1);
@@ -137,11 +136,19 @@ void MemeGridGen::GenarateGrid() {
     }
     if (gridContainer) BuildMemeTile(*view[i], i, *gridContainer);
   }
-  picturesAhead_.Shown(picturesOf(view, start, end));
+  prepareNear(view, start, end, std::min(end + memePerPage, count));
   if (WatchedAds) {
     WatchedAds->removeAllClickListeners();
     WatchedAds->addClickListener([this] { ShowAdReward(curPage); });
   }
+}
+
+// The page's pictures decode on the worker ahead of its draw (its tiles queued their clips); the next
+// page's pictures and clips wait behind, so paging on finds them decoded and a press right after plays.
+void MemeGridGen::prepareNear(const std::vector<MemeElement*>& view, int start, int end, int nextEnd) {
+  const std::vector<ui::PictureRef> next = picturesOf(view, end, nextEnd);
+  picturesAhead_.Near(picturesOf(view, start, end), next);
+  for (int i = end; i < nextEnd; ++i) view[static_cast<size_t>(i)]->clip.prefetch(store::Turn::Last);
 }
 
 std::vector<ui::PictureRef> MemeGridGen::picturesOf(const std::vector<MemeElement*>& view, int start, int end) {

@@ -170,6 +170,7 @@ class MemeGridGen : public UniqueComponent<MemeGridGen, OnDuplicate::DestroyComp
   std::vector<MemeElement*> searchList();
   MemeSearch search_;  // indexed on the first search
   PicturesAhead picturesAhead_;
+  void prepareNear(const std::vector<MemeElement*>& view, int start, int end, int nextEnd);
   static std::vector<ui::PictureRef> picturesOf(const std::vector<MemeElement*>& view, int start, int end);
   int pageBeforeSearch_ = 1;
   void showView(bool favourites, bool recentView);

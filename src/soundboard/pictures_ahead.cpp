@@ -7,28 +7,27 @@
 
 namespace mb {
 
+namespace {
+
+void queue(const std::vector<ui::PictureRef>& pictures, store::Turn turn) {
+  for (const ui::PictureRef& picture : pictures)
+    store::resources().prefetchTask(
+        "picture " + std::to_string(picture->id()), [picture] { picture->decodeAhead(); }, turn);
+}
+
+}  // namespace
+
 PicturesAhead::~PicturesAhead() {
   for (const ui::PictureRef& picture : near_) picture->dropAhead();
-  for (const ui::PictureRef& picture : next_) picture->dropAhead();
 }
 
-void PicturesAhead::Next(std::vector<ui::PictureRef> pictures) {
-  queue(pictures);
-  next_ = std::move(pictures);
-}
-
-void PicturesAhead::Shown(std::vector<ui::PictureRef> pictures) {
-  queue(pictures);
-  pictures.insert(pictures.end(), next_.begin(), next_.end());
-  next_.clear();
+void PicturesAhead::Near(std::vector<ui::PictureRef> shown, const std::vector<ui::PictureRef>& next) {
+  queue(shown, store::Turn::First);
+  queue(next, store::Turn::Last);
+  shown.insert(shown.end(), next.begin(), next.end());
   for (const ui::PictureRef& old : near_)
-    if (std::find(pictures.begin(), pictures.end(), old) == pictures.end()) old->dropAhead();
-  near_ = std::move(pictures);
-}
-
-void PicturesAhead::queue(const std::vector<ui::PictureRef>& pictures) {
-  for (const ui::PictureRef& picture : pictures)
-    store::resources().prefetchTask("picture " + std::to_string(picture->id()), [picture] { picture->decodeAhead(); });
+    if (std::find(shown.begin(), shown.end(), old) == shown.end()) old->dropAhead();
+  near_ = std::move(shown);
 }
 
 }  // namespace mb

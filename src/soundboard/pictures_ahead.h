@@ -19,16 +19,13 @@ class PicturesAhead {
   PicturesAhead& operator=(const PicturesAhead&) = delete;
   ~PicturesAhead();
 
-  // The next page's pictures, queued behind what is queued later (the shown page's clips and pictures).
-  void Next(std::vector<ui::PictureRef> pictures);
-  // The shown page's pictures, first in the worker's queue, from the last one: the draw starts at the
-  // first. Ends the step: what was near before and is neither of these has its pixels freed.
-  void Shown(std::vector<ui::PictureRef> pictures);
+  // The shown page's pictures go first in the worker's queue, from the last one (the draw starts at the
+  // first); the next page's behind all that is queued. What was near before and is neither of these has
+  // its pixels freed.
+  void Near(std::vector<ui::PictureRef> shown, const std::vector<ui::PictureRef>& next);
 
  private:
-  void queue(const std::vector<ui::PictureRef>& pictures);
   std::vector<ui::PictureRef> near_;
-  std::vector<ui::PictureRef> next_;
 };
 
 }  // namespace mb

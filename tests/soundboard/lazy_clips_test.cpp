@@ -130,9 +130,11 @@ TEST_F(LazyClipsTest, ThePageShownDecodesOnTheWorkerAndATapRightAwayPlaysItsOwnC
   EXPECT_NEAR(first._musicSource->clip()->length(), lengthOf(meme), 1e-3) << "the ring's length";
 
   resources_.waitForPrefetches();
-  EXPECT_EQ(cachedClips(), size_t(scenes::kMemePerPage)) << "every meme tile of page 1";
+  EXPECT_EQ(cachedClips(), size_t(2 * scenes::kMemePerPage)) << "every meme of pages 1 and 2";
   const auto decoded = decodes();
-  EXPECT_EQ(decoded.size(), size_t(scenes::kMemePerPage));
+  EXPECT_EQ(decoded.size(), size_t(2 * scenes::kMemePerPage));
+  for (int page3 = 2 * scenes::kMemePerPage; page3 < 3 * scenes::kMemePerPage; ++page3)
+    EXPECT_FALSE(decoded.count("meme_" + std::to_string(page3))) << page3;
   for (const auto& [name, threads] : decoded) {
     SCOPED_TRACE(name);
     EXPECT_EQ(threads.size(), 1u) << "one decode each";
@@ -140,6 +142,24 @@ TEST_F(LazyClipsTest, ThePageShownDecodesOnTheWorkerAndATapRightAwayPlaysItsOwnC
       EXPECT_NE(threads.front(), std::this_thread::get_id()) << "decoded ahead of taps, on the worker";
     }
   }
+}
+
+// The next page's clips decode while the page before it shows, so a press right after paging on plays a
+// clip the worker decoded.
+TEST_F(LazyClipsTest, APressRightAfterPagingOnPlaysAClipDecodedAhead) {
+  useRecordingLoader();
+  show();
+  resources_.waitForPrefetches();
+  world_->grid->NextPage();
+  world_->run.frames(1);
+  SoundButton& first = firstMemeTile();
+  first.StartSound();
+  ASSERT_TRUE(first._musicSource->isPlaying());
+  const std::string name = first._audioPath.substr(std::string("Sound/").size());
+  EXPECT_EQ(first._musicSource->clip()->name(), name);
+  const auto threads = decodes().at(name);
+  ASSERT_EQ(threads.size(), 1u);
+  EXPECT_NE(threads.front(), std::this_thread::get_id()) << "decoded on the worker while page 1 showed";
 }
 
 TEST_F(LazyClipsTest, ATapWhileTheWorkerDecodesThatClipWaitsForItAndPlaysOnce) {

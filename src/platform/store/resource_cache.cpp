@@ -144,21 +144,24 @@ std::size_t Resources::cachedBytesErased(std::type_index type) const {
   return bound == bounds_.end() ? 0 : bound->second.bytes;
 }
 
-void Resources::prefetchErased(std::type_index type, std::string_view path) {
+void Resources::prefetchErased(std::type_index type, std::string_view path, Turn turn) {
   Key key(type, std::string(path));
   std::lock_guard lock(mutex_);
   if (cache_.count(key) || flights_.count(key) || !loaders_.count(type)) return;
-  queueLocked({std::move(key), {}});
+  queueLocked({std::move(key), {}}, turn);
 }
 
-void Resources::prefetchTask(std::string_view name, std::function<void()> task) {
+void Resources::prefetchTask(std::string_view name, std::function<void()> task, Turn turn) {
   std::lock_guard lock(mutex_);
-  queueLocked({Key(typeid(Task), std::string(name)), std::move(task)});
+  queueLocked({Key(typeid(Task), std::string(name)), std::move(task)}, turn);
 }
 
-void Resources::queueLocked(Queued queued) {
+void Resources::queueLocked(Queued queued, Turn turn) {
   std::erase_if(queued_, [&queued](const Queued& q) { return q.key == queued.key; });
-  queued_.push_front(std::move(queued));
+  if (turn == Turn::First)
+    queued_.push_front(std::move(queued));
+  else
+    queued_.push_back(std::move(queued));
   if (queued_.size() > kMaxQueuedPrefetches) queued_.pop_back();
   if (!worker_.joinable()) worker_ = std::thread([this, run = workerRun_] { workLoop(run); });
   workChanged_.notify_all();

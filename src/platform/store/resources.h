@@ -39,6 +39,10 @@ enum class Kind { Text, Picture, Clip };
 
 class Resources;
 
+// Where a prefetch joins the worker's queue: First goes ahead of what was queued before (what is needed
+// now), Last behind it all (what may be needed later, such as the next page).
+enum class Turn { First, Last };
+
 // A resource that loads when first used: its file is known to be there, its contents are not read yet.
 // Empty (false) when there was no such file.
 template <class T>
@@ -50,7 +54,7 @@ class Lazy {
   // Loads now unless cached (or waits for the load running elsewhere); null when it fails.
   std::shared_ptr<T> get() const;
   // Queues the load on the resources' worker.
-  void prefetch() const;
+  void prefetch(Turn turn = Turn::First) const;
   bool ready() const;
 
  private:
@@ -62,7 +66,7 @@ class Lazy {
 
 class Resources {
  public:
-  // Queued prefetches past this many drop the oldest: they are for pages no longer shown.
+  // Queued prefetches past this many drop the last in the queue: the oldest, or those for later.
   static constexpr std::size_t kMaxQueuedPrefetches = 48;
 
   // Root MEMEBOARD_SOURCE_DIR "/assets".
@@ -120,15 +124,15 @@ class Resources {
   Lazy<T> lazy(std::string_view path) {
     return hasFile(typeid(T), path) ? Lazy<T>(this, std::string(path)) : Lazy<T>();
   }
-  // Queues a load of path on the worker, ahead of those queued before. Nothing happens when it is
-  // cached or loading already.
+  // Queues a load of path on the worker, ahead of those queued before or (Last) behind them. Nothing
+  // happens when it is cached or loading already; one queued again moves to its new turn.
   template <class T>
-  void prefetch(std::string_view path) {
-    prefetchErased(typeid(T), path);
+  void prefetch(std::string_view path, Turn turn = Turn::First) {
+    prefetchErased(typeid(T), path, turn);
   }
-  // Queues other work ahead of its use on the same worker and in the same order as the prefetches (a
-  // picture's decode, say); a task queued again under the same name moves to the front, once.
-  void prefetchTask(std::string_view name, std::function<void()> task);
+  // Queues other work ahead of its use (a picture's decode, say) in the same queue; a task queued again
+  // under the same name moves to its new turn, once.
+  void prefetchTask(std::string_view name, std::function<void()> task, Turn turn = Turn::First);
   // Blocks until the worker has nothing queued or running.
   void waitForPrefetches();
   // Drops the queued prefetches and ends the worker once its running load is done; a later prefetch
@@ -205,8 +209,8 @@ class Resources {
   void pinLocked(const Key& key);
   void clearLocked();
   void dropLocked(std::map<Key, Entry>::iterator entry, std::vector<std::shared_ptr<void>>& dropped);
-  void prefetchErased(std::type_index type, std::string_view path);
-  void queueLocked(Queued queued);
+  void prefetchErased(std::type_index type, std::string_view path, Turn turn);
+  void queueLocked(Queued queued, Turn turn);
   void workLoop(unsigned run);
   bool hasFile(std::type_index type, std::string_view path) const;
   bool isCachedErased(std::type_index type, std::string_view path) const;
@@ -235,8 +239,8 @@ std::shared_ptr<T> Lazy<T>::get() const {
 }
 
 template <class T>
-void Lazy<T>::prefetch() const {
-  if (owner_) owner_->template prefetch<T>(path_);
+void Lazy<T>::prefetch(Turn turn) const {
+  if (owner_) owner_->template prefetch<T>(path_, turn);
 }
 
 template <class T>

@@ -298,8 +298,8 @@ TEST_F(PrefetchTest, QueuedPrefetchesPastTheLimitDropTheOldest) {
   EXPECT_TRUE(resources_.isCached<Picture>("many/2"));
 }
 
-// Tasks share the prefetches' queue: newest first, one per name, on the worker.
-TEST_F(PrefetchTest, TasksRunOnTheWorkerInTheQueuesOrderOncePerName) {
+// Tasks share the prefetches' queue: newest first, or behind all for later, one per name, on the worker.
+TEST_F(PrefetchTest, TasksAndLoadsForLaterRunOnTheWorkerInTheQueuesOrderOncePerName) {
   gated_ = true;
   resources_.prefetch<Picture>("memes/a");
   untilALoadBegan();
@@ -310,13 +310,15 @@ TEST_F(PrefetchTest, TasksRunOnTheWorkerInTheQueuesOrderOncePerName) {
       order_.push_back(name);
     };
   };
+  resources_.prefetch<Picture>("memes/sub/c", Turn::Last);
   resources_.prefetchTask("one", task("one"));
   resources_.prefetch<Picture>("memes/b");
+  resources_.prefetchTask("later", task("later"), Turn::Last);
   resources_.prefetchTask("two", task("two"));
   resources_.prefetchTask("one", task("one again"));
   open_.set_value();
   resources_.waitForPrefetches();
-  EXPECT_EQ(order_, (std::vector<std::string>{"a", "one again", "two", "b"}));
+  EXPECT_EQ(order_, (std::vector<std::string>{"a", "one again", "two", "b", "c", "later"}));
   for (std::thread::id id : threads_) EXPECT_NE(id, std::this_thread::get_id());
 }
 
