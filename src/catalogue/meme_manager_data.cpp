@@ -101,13 +101,15 @@ std::shared_ptr<MemeList> MemeManagerData::LoadDataFromResources() {
   return Install(std::move(builtIn->elements), builtIn->version);
 }
 
-void MemeManagerData::SaveData(const MemeList& memes) {
+void MemeManagerData::SaveData(const MemeList& memes, store::WriteBehind::Done written) {
   const int32_t version = catalogueVersion_ ? *catalogueVersion_ : store::prefs().getInt(MemeDataVersion, 1);
   store::writeBehind().replace(jsonPath, storedCopy_.Snapshot(memes, version),
-                               [path = jsonPath](const store::Status& status) {
-                                 if (status) return;
-                                 log::error("cannot save the catalogue to " + path.string() + ": " + status.error());
-                                 store::reportWriteFailure(status.error());
+                               [path = jsonPath, written = std::move(written)](const store::Status& status) {
+                                 if (!status) {
+                                   log::error("cannot save the catalogue to " + path.string() + ": " + status.error());
+                                   store::reportWriteFailure(status.error());
+                                 }
+                                 if (written) written(status);
                                });
 }
 

@@ -26,6 +26,7 @@
 #include "catalogue/stored_copy.h"
 #include "core/scene_singleton.h"
 #include "platform/engine/routine.h"
+#include "platform/store/write_behind.h"
 
 namespace mb {
 
@@ -55,8 +56,9 @@ class MemeManagerData : public SceneSingleton<MemeManagerData> {
 
   // Replaces the stored copy atomically, with the version of the catalogue in use: the marks are taken
   // now (StoredCopy: the rest is shared, not copied), the text made and written behind
-  // (store::writeBehind), in order; a newer save of a waiting copy writes only the newest text.
-  void SaveData(const MemeList& memes);
+  // (store::writeBehind), in order; a newer save of a waiting copy writes only the newest text. A failure is
+  // logged and reported; `written`, when given, then learns how the write went.
+  void SaveData(const MemeList& memes, store::WriteBehind::Done written = {});
 
  protected:
   void awake() override;

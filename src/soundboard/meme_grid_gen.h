@@ -159,7 +159,8 @@ class MemeGridGen : public UniqueComponent<MemeGridGen, OnDuplicate::DestroyComp
   void ShowPopupSaveMeme(MemeElement& meme, ui::Button* downloadBtn);
   void SaveMemeByCoin(MemeElement& meme, ui::Button* downloadBtn) override;
   void ShowPopupToastSaved(MemeElement& meme) override;
-  void SaveDownload(const MemeElement& meme);
+  // Rewrites the catalogue; `written` learns how that went (never run while the grid has no list).
+  void SaveDownload(const MemeElement& meme, store::WriteBehind::Done written = {});
   void ShowPopupSetRingTone(MemeElement& meme);
   // "Download_sound_{0}_Page{1}" with the last "_" piece of the audio path and the page.
   static std::string DownloadEventName(const std::string& audioPath, int page);

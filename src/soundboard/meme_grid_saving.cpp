@@ -56,14 +56,19 @@ void MemeGridGen::SaveMemeByCoin(MemeElement& meme, ui::Button* downloadBtn) {
   auto* toast = PopupToast ? PopupToast->get<mb::PopupToast>() : nullptr;
   if (!popup || !toast) return;
   // A web sound's fetch answers frames later: by then the page may be rebuilt and the button gone. The
-  // event names the page the save started on.
+  // event names the page the save started on. The button and the event follow only a mark that was kept.
   engine::Ref<ui::Button> button(downloadBtn);
   const int page = curPage;
-  SaveMemeSoundForCoins(meme, *popup, *toast, [this, button, page](MemeElement& saved, const std::string&) {
-    if (ui::Button* shown = button.get()) UpdateDownloadButton(shown->object().get<ui::Image>(), true);
-    SaveDownload(saved);
-    sdk::analytics().logEvent(DownloadEventName(saved.audioPath, page), {});
-  });
+  auto mark = [this, button, page](MemeElement& saved, const std::string&, store::WriteBehind::Done written) {
+    SaveDownload(saved, [this, button, page, audio = saved.audioPath, written](const store::Status& status) {
+      if (status) {
+        if (ui::Button* shown = button.get()) UpdateDownloadButton(shown->object().get<ui::Image>(), true);
+        sdk::analytics().logEvent(DownloadEventName(audio, page), {});
+      }
+      written(status);
+    });
+  };
+  SaveMemeSoundForCoins(meme, *popup, *toast, std::move(mark));
 }
 
 std::string MemeGridGen::DownloadEventName(const std::string& audioPath, int page) {
@@ -83,8 +88,8 @@ void MemeGridGen::ShowPopupToastSaved(MemeElement& meme) {
   if (PopupSave) PopupSave->setActive(false);
 }
 
-void MemeGridGen::SaveDownload(const MemeElement&) {
-  if (memeElements) MemeManagerData::Instance().SaveData(*memeElements);
+void MemeGridGen::SaveDownload(const MemeElement&, store::WriteBehind::Done written) {
+  if (memeElements) MemeManagerData::Instance().SaveData(*memeElements, std::move(written));
 }
 
 void MemeGridGen::ShowPopupSetRingTone(MemeElement& meme) {

@@ -1,10 +1,14 @@
 #include "storage/popup_save.h"
 
+#include <memory>
+#include <optional>
+
 #include "ads/advertisement_manager.h"
 #include "core/main_use_info.h"
 #include "core/notices.h"
 #include "core/sound_requests.h"
 #include "localization/custom_localization.h"
+#include "platform/store/files.h"
 #include "platform/store/log.h"
 #include "platform/store/write_behind.h"
 #include "storage/popup_banners.h"
@@ -25,6 +29,23 @@ std::string afterLastSlash(const std::string& path) {
 void showSaveFailed() {
   core::notices().ShowNotification(CustomLocalization::Get("save_failed_title").value_or(""),
                                    CustomLocalization::Get("save_failed").value_or(""));
+}
+
+// Marks the meme saved and waits until the grid's write of the mark is done. The catalogue and the balance
+// are both written behind, on one worker in the order asked, so a charge asked for after this lands after
+// the mark. A mark that did not reach the disk is taken back, and so is the file when this save made it:
+// nothing then says the sound was saved.
+bool markSaved(MemeElement& meme, const SaveOutcome& outcome, const MarkSaved& mark) {
+  meme.savedSound = true;
+  auto status = std::make_shared<std::optional<store::Status>>();
+  mark(meme, outcome.path, [status](const store::Status& written) { *status = written; });
+  store::writeBehind().flush();
+  if (*status && status->value()) return true;
+  meme.savedSound = false;
+  log::warning("the saved mark of " + meme.audioPath + " could not be written; the save is not charged");
+  if (!outcome.replaced)
+    if (store::Status removed = store::files::remove(outcome.path); !removed) log::error(removed.error());
+  return false;
 }
 
 }  // namespace
@@ -77,12 +98,11 @@ void PopupSave::OnSaveSoundAsAdsBtn() {
       [] {});
 }
 
-void SaveMemeSoundForCoins(const MemeElement& meme, PopupSave& popupSave, PopupToast& toast,
-                           std::function<void(MemeElement&, const std::string&)> saved) {
+void SaveMemeSoundForCoins(const MemeElement& meme, PopupSave& popupSave, PopupToast& toast, MarkSaved mark) {
   engine::Ref<PopupSave> popupRef(&popupSave);
   engine::Ref<PopupToast> toastRef(&toast);
   auto finish = [id = meme.id, audio = meme.audioPath, popupRef, toastRef,
-                 saved = std::move(saved)](const std::function<SaveOutcome()>& write) {
+                 mark = std::move(mark)](const std::function<SaveOutcome()>& write) {
     PopupSave* popup = popupRef.get();
     PopupToast* shown = toastRef.get();
     if (popup) popup->saving = false;
@@ -96,20 +116,16 @@ void SaveMemeSoundForCoins(const MemeElement& meme, PopupSave& popupSave, PopupT
     // A save already done (by another popup's fetch of the same sound) is not charged twice.
     if (current.savedSound) return;
     const SaveOutcome outcome = write();
-    if (!outcome.written()) {
+    if (!outcome.written() || !markSaved(current, outcome, mark)) {
       showSaveFailed();
       return;
     }
+    // The saved mark is on disk before the coins are charged: a kill in between may leave a save free,
+    // never paid for without its mark.
     BannersForClosedPopup();
     shown->object().setActive(true);
     shown->OnInit(PopupToast::kSaveSuccessfully, current.audioPath, outcome.path);
     popup->object().setActive(false);
-    current.savedSound = true;
-    if (saved) saved(current, outcome.path);
-    // The saved mark reaches the disk before the coins are charged: a kill in between may leave a save
-    // free, never paid for without its mark. The catalogue and the balance are both written behind, on
-    // one worker in the order asked, so the charge queued after this flush lands after the mark too.
-    store::writeBehind().flush();
     MainUseInfo& wallet = MainUseInfo::Instance();
     if (wallet.Coins() >= PopupSave::kSaveCost)
       wallet.Coins(wallet.Coins() - PopupSave::kSaveCost);

@@ -16,6 +16,7 @@
 #include "catalogue/meme_element.h"
 #include "platform/engine/component.h"
 #include "platform/engine/engine.h"
+#include "platform/store/write_behind.h"
 #include "platform/ui/button.h"
 
 namespace mb {
@@ -56,16 +57,21 @@ class PopupSave : public engine::Component {
   MemeElement* CurrentMeme() const;
 };
 
+// A coin save's step on the grid's side, once the file is written and the meme marked saved: it stores the
+// mark (the grid rewrites the catalogue, updates the tile's button and logs its analytics event) and hands
+// the outcome of that write to `written`.
+using MarkSaved =
+    std::function<void(MemeElement& meme, const std::string& path, store::WriteBehind::Done written)>;
+
 // Writes the meme's sound into the sound folder: a built-in clip at once, a server sound once the player has
-// fetched it ("Sound/" + the last segment of its address). Only when the file was written: the banners follow
-// the closing save popup, the toast opens with the path, the save popup closes, the meme is marked saved,
-// `saved` runs (the grid updates the tile's button, rewrites the catalogue and logs its analytics event),
-// and last the 10 coins are charged, if the balance still holds them. That order keeps a kill at any moment
-// from charging for a save whose file or mark is lost: at worst the save is free. A write that failed
-// charges and marks nothing: it shows the save-failed notice and leaves the save popup open. A fetch that
-// failed shows the no-connection notice. A meme that left the catalogue during the fetch is logged and
-// neither saved nor charged. While it runs, popupSave.saving is true.
-void SaveMemeSoundForCoins(const MemeElement& meme, PopupSave& popupSave, PopupToast& toast,
-                           std::function<void(MemeElement& meme, const std::string& path)> saved);
+// fetched it ("Sound/" + the last segment of its address). Only when the file was written: the meme is
+// marked saved and `mark` stores the mark; only once the mark is on disk: the banners follow the closing
+// save popup, the toast opens with the path, the save popup closes, and last the 10 coins are charged, if
+// the balance still holds them. That order keeps a kill at any moment from charging for a save whose file
+// or mark is lost: at worst the save is free. A file or mark that could not be written charges nothing:
+// the mark is taken back, with the file when this save made it, the save-failed notice shows and the save
+// popup stays open. A fetch that failed shows the no-connection notice. A meme that left the catalogue
+// during the fetch is logged and neither saved nor charged. While it runs, popupSave.saving is true.
+void SaveMemeSoundForCoins(const MemeElement& meme, PopupSave& popupSave, PopupToast& toast, MarkSaved mark);
 
 }  // namespace mb

@@ -46,10 +46,12 @@ struct WavBuffer {
   size_t writtenSamples = 0;  // interleaved values in the data chunk
 };
 
-// The outcome of a save: the target path, and whether the file was written.
+// The outcome of a save: the target path, whether the file was written, and whether it replaced a file
+// that stood there before.
 struct SaveOutcome {
   std::string path;
   store::Status status;
+  bool replaced = false;
   bool written() const { return status.ok(); }
 };
 

@@ -78,6 +78,7 @@ SaveOutcome SaveSoundOptimize::SaveFile(const std::string& filename, const audio
   if (!clip) return failed(std::move(outcome), "there is no clip to save");
   const WavBuffer wav = GetWav(*clip, trim);
   log::info("SAVE: GetWav - byte[" + std::to_string(wav.buffer.size()) + "]");
+  outcome.replaced = files::exists(outcome.path);
 
   // Opening and writing are one step (a temp file renamed over the target), so the open line follows the
   // write: a file that could not be made never claims to be open.

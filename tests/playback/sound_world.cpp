@@ -82,6 +82,8 @@ void SoundWorld::loadNoticeTexts() {
 <r key="KEY"><c>English</c></r>
 <r key="no_connection_title"><c>No connection</c></r>
 <r key="no_connection"><c>Please check your network</c></r>
+<r key="save_failed_title"><c>Not saved</c></r>
+<r key="save_failed"><c>The sound could not be written</c></r>
 </table>
 )");
 }

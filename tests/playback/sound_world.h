@@ -62,7 +62,8 @@ class SoundWorld : public SoundFolders {
   void seconds(double s) { runner_->seconds(s); }
   // HTTP completions handed to the engine so far.
   uint64_t posted();
-  // A language table with the no-connection texts: "No connection", "Please check your network".
+  // A language table with the notices' texts: no connection ("No connection", "Please check your network")
+  // and a failed save ("Not saved", "The sound could not be written").
   void loadNoticeTexts();
   // Steps frames until `done` holds, waiting for HTTP completions in between; false after 30 s of real time.
   bool runUntil(const std::function<bool()>& done);

@@ -1,15 +1,18 @@
 // A tile's actions on a web meme, whose sound arrives frames later: the set-ringtone file path comes from the
-// player's fetch (a failed fetch tells the user and keeps the popup), and a coin save outlives its tile.
+// player's fetch (a failed fetch tells the user and keeps the popup), and a coin save outlives its tile and
+// is charged only once the catalogue holds its saved mark.
 #include <gtest/gtest.h>
 
 #include <fstream>
 #include <iterator>
 
+#include "catalogue/meme_manager_data.h"
 #include "core/main_use_info.h"
 #include "menus/popup_notification.h"
 #include "menus/popup_screen.h"
 #include "platform/sdk/fake/recording_sinks.h"
 #include "platform/sdk/sdk_services.h"
+#include "platform/ui/image.h"
 #include "platform/ui/label.h"
 #include "playback/game_manage.h"
 #include "playback/sound_fetch.h"
@@ -21,6 +24,8 @@
 
 namespace mb {
 namespace {
+
+namespace fs = std::filesystem;
 
 class WebMemeActionsTest : public ::testing::Test {
  protected:
@@ -48,6 +53,7 @@ class WebMemeActionsTest : public ::testing::Test {
     PopupScreen::Instance()->popupNotification = notice_;
     notice.setActive(false);
     scenes::buildSoundPlayer(world_.engine());
+    MemeManagerData::Instance().jsonPath = world_.dataDir() / MemeManagerData::kStoredFileName;
     grid_ = &world_.engine().create("Soundboard").add<MemeGridGen>();
     PopupSave& save = scenes::buildPopupSave(hubObject);
     save.grid = grid_;
@@ -60,6 +66,16 @@ class WebMemeActionsTest : public ::testing::Test {
   void TearDown() override { RemoteConfig::urldownload.clear(); }
 
   bool noticeShown() const { return notice_->object().activeSelf(); }
+  // Starts a coin save of the web meme from a tile, with 10 coins.
+  MemeElement& saveFromATile(ui::Button& download) {
+    grid_->memeElements = std::make_shared<MemeList>(
+        MemeList{MemeElement(0, "", "cat", "urldownload/cat_meow", EffectType::None, 1, 0, false)});
+    MemeElement& meme = grid_->memeElements->front();
+    MainUseInfo::Instance().Coins(10);
+    grid_->PopupSave->setActive(true);
+    grid_->SaveMemeByCoin(meme, &download);
+    return meme;
+  }
 
   testing::SoundWorld world_;
   std::string tone_;
@@ -88,20 +104,39 @@ TEST_F(WebMemeActionsTest, FailedFetchShowsTheNoConnectionNoticeAndKeepsThePopup
 TEST_F(WebMemeActionsTest, CoinSaveFinishesAfterItsTileWasRebuiltAway) {
   sdk::RecordingAnalytics analytics;
   core::ServiceScope reporting(core::servicesWith({.sdk = {.analytics = &analytics}}));
-  grid_->memeElements = std::make_shared<MemeList>(
-      MemeList{MemeElement(0, "", "cat", "urldownload/cat_meow", EffectType::None, 1, 0, false)});
-  MemeElement& meme = grid_->memeElements->front();
-  MainUseInfo::Instance().Coins(10);
   auto& tile = world_.engine().create("button_0");
-  auto& download = tile.add<ui::Button>();
-  grid_->PopupSave->setActive(true);
-  grid_->SaveMemeByCoin(meme, &download);
+  MemeElement& meme = saveFromATile(tile.add<ui::Button>());
   tile.destroy();
   world_.frames(1);
   ASSERT_TRUE(world_.runUntil([&] { return meme.savedSound; }));
   EXPECT_EQ(MainUseInfo::Instance().Coins(), 0);
   ASSERT_EQ(analytics.events.size(), 1u);
   EXPECT_EQ(analytics.events[0].name, "Download_sound_meow_Page1");
+  EXPECT_TRUE(fs::is_regular_file(MemeManagerData::Instance().jsonPath));
+}
+
+// The catalogue cannot be replaced (a folder stands at its path): the file is taken back, nothing is
+// marked, counted or charged, and the save-failed notice shows over the open popup.
+TEST_F(WebMemeActionsTest, CoinSaveWhoseMarkCannotBeWrittenChargesNothing) {
+  sdk::RecordingAnalytics analytics;
+  core::ServiceScope reporting(core::servicesWith({.sdk = {.analytics = &analytics}}));
+  const fs::path catalogue = MemeManagerData::Instance().jsonPath;
+  fs::create_directories(catalogue / "in-the-way");
+  auto& tile = world_.engine().create("button_0");
+  auto& download = tile.add<ui::Button>();
+  auto& image = tile.add<ui::Image>();
+  grid_->UpdateDownloadButton(&image, false);
+  MemeElement& meme = saveFromATile(download);
+  ASSERT_TRUE(world_.runUntil([&] { return noticeShown(); }));
+  EXPECT_EQ(MainUseInfo::Instance().Coins(), 10);
+  EXPECT_FALSE(meme.savedSound);
+  EXPECT_EQ(image.color(), grid_->defaultSaveTint) << "the tile does not show the saved mark";
+  EXPECT_TRUE(analytics.events.empty());
+  EXPECT_FALSE(fs::exists(world_.downloads() / "Sound" / "cat_meow.wav"));
+  EXPECT_EQ(notice_->TitleTxt->text(), "Not saved");
+  EXPECT_TRUE(grid_->PopupSave->activeSelf());
+  EXPECT_FALSE(grid_->PopupToast->activeSelf());
+  EXPECT_TRUE(world_.logged("the saved mark of urldownload/cat_meow could not be written; the save is not charged"));
 }
 
 }  // namespace

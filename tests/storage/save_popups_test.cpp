@@ -33,7 +33,7 @@ using ::testing::ElementsAre;
 using Argv = std::vector<std::string>;
 
 // The grid's side of a save, as the soundboard grid does it (a component of its own): the shared
-// save-and-charge step, then its own marks. It records what reached it.
+// save-and-charge step, then its own marks, whose write ends as `markWrite` says. It records what reached it.
 class RecordingGrid : public engine::Component, public MemeSaveSteps {
  public:
   PopupSave* popupSave = nullptr;
@@ -41,10 +41,14 @@ class RecordingGrid : public engine::Component, public MemeSaveSteps {
   std::vector<std::string> savedPaths;
   std::vector<std::string> toastsForSaved;
   std::vector<MemeElement*> catalogue;  // what MemeWithId finds; a test swaps it as a reload would
+  store::Status markWrite;
 
   void SaveMemeByCoin(MemeElement& meme, ui::Button*) override {
     SaveMemeSoundForCoins(meme, *popupSave, *toast,
-                          [this](MemeElement&, const std::string& path) { savedPaths.push_back(path); });
+                          [this](MemeElement&, const std::string& path, store::WriteBehind::Done written) {
+                            savedPaths.push_back(path);
+                            written(markWrite);
+                          });
   }
   void ShowPopupToastSaved(MemeElement& meme) override { toastsForSaved.push_back(meme.audioPath); }
   MemeElement* MemeWithId(int32_t id) const override {
@@ -57,15 +61,7 @@ class RecordingGrid : public engine::Component, public MemeSaveSteps {
 class SavePopupsTest : public ::testing::Test {
  protected:
   SavePopupsTest() {
-    CustomLocalization::LoadXML(R"(<?xml version="1.0" encoding="utf-8"?>
-<table>
-<r key="KEY"><c>English</c></r>
-<r key="no_connection_title"><c>No connection</c></r>
-<r key="no_connection"><c>Please check your network</c></r>
-<r key="save_failed_title"><c>Not saved</c></r>
-<r key="save_failed"><c>The sound could not be written</c></r>
-</table>
-)");
+    world_.loadNoticeTexts();
     engine::Engine& e = world_.engine();
     scenes::buildSoundPlayer(e);
     canvas_ = &e.create("Canvas");
@@ -175,6 +171,51 @@ TEST_F(SavePopupsTest, WriteThatFailedChargesAndMarksNothing) {
   ASSERT_TRUE(noticeShown());
   EXPECT_EQ(notification_->TitleTxt->text(), "Not saved");
   EXPECT_EQ(notification_->MessageTxt->text(), "The sound could not be written");
+}
+
+// The sound's file is written but its saved mark is not: no charge, no mark, the save-failed notice, and
+// the file only when it was there before the save. A second try whose mark is kept charges once.
+TEST_F(SavePopupsTest, MarkThatCouldNotBeWrittenChargesNothing) {
+  const fs::path file = world_.downloads() / "Sound" / "boing.wav";
+  boing_.clip = shelf_.put("boing", testing::testClip("boing", 0.2));
+  for (const bool fileBefore : {false, true}) {
+    SCOPED_TRACE(fileBefore ? "a file was there before" : "no file before");
+    boing_.savedSound = false;
+    fs::remove(file);
+    if (fileBefore) {
+      fs::create_directories(file.parent_path());
+      std::ofstream(file) << "an earlier save";
+    }
+    grid_.markWrite = store::Error{"disk full"};
+    setCoins(10);
+    openSave(boing_);
+    ASSERT_TRUE(tap("Canvas/PopupSave/Panel/downloadCoin"));
+    EXPECT_EQ(coins(), 10);
+    EXPECT_EQ(store::prefs().getInt("COIN"), 10);
+    EXPECT_FALSE(boing_.savedSound);
+    EXPECT_EQ(grid_.savedPaths.size(), 1u) << "the mark was asked for";
+    EXPECT_EQ(fs::exists(file), fileBefore);
+    EXPECT_FALSE(toast_->object().activeSelf());
+    EXPECT_TRUE(save_->object().activeSelf());
+    EXPECT_FALSE(save_->saving);
+    ASSERT_TRUE(noticeShown());
+    EXPECT_EQ(notification_->TitleTxt->text(), "Not saved");
+    EXPECT_EQ(notification_->MessageTxt->text(), "The sound could not be written");
+    EXPECT_TRUE(world_.logged("the saved mark of Sound/boing could not be written; the save is not charged"));
+
+    notification_->object().setActive(false);
+    grid_.markWrite = {};
+    ASSERT_TRUE(tap("Canvas/PopupSave/Panel/downloadCoin"));
+    EXPECT_EQ(coins(), 0);
+    EXPECT_EQ(store::prefs().getInt("COIN"), 0);
+    EXPECT_TRUE(boing_.savedSound);
+    EXPECT_TRUE(fs::exists(file));
+    EXPECT_TRUE(toast_->object().activeSelf());
+    EXPECT_FALSE(save_->object().activeSelf());
+    EXPECT_FALSE(noticeShown());
+    grid_.savedPaths.clear();
+    toast_->object().setActive(false);
+  }
 }
 
 TEST_F(SavePopupsTest, ServerSoundIsSavedUnderItsLastSegmentOnceFetched) {
