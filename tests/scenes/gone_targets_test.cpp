@@ -4,7 +4,9 @@
 // without that part (with raw pointers each case read freed memory: heap-use-after-free under ASan).
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
+#include <ostream>
 #include <string>
 
 #include "core/main_use_info.h"
@@ -21,12 +23,14 @@ namespace {
 using testing::HubWorld;
 
 struct GoneTarget {
-  const char* name;
+  const char* tag;
   std::function<void(HubWorld&)> open;     // the popup, open
   std::function<void(HubWorld&)> destroy;  // what it points at, gone
   std::function<void(HubWorld&)> use;      // the popup, used
   std::function<void(HubWorld&)> check;    // what it did without it
 };
+
+void PrintTo(const GoneTarget& c, std::ostream* out) { *out << c.tag; }
 
 void openSavePopup(HubWorld& w, int coins) {
   MainUseInfo::Instance().Coins(coins);
@@ -43,7 +47,7 @@ size_t filesSaved(const HubWorld& w) {
 }
 
 const GoneTarget kCases[] = {
-    {"notice popup gone, then a notice",
+    {"NoticePopup",
      [](HubWorld&) {},
      [](HubWorld& w) { w.hub().popupNotification->object().destroy(); },
      [](HubWorld&) { core::notices().ShowNotification("Title", "Message"); },
@@ -51,7 +55,7 @@ const GoneTarget kCases[] = {
        EXPECT_FALSE(w.hub().popupNotification);
        EXPECT_EQ(w.engine.find("**/PopupNotification"), nullptr);
      }},
-    {"a star gone under the open rating popup, then a rating",
+    {"RatingStar",
      [](HubWorld& w) {
        w.hub().OnReviewFeedBackBtnClick();
        w.settle();
@@ -69,7 +73,7 @@ const GoneTarget kCases[] = {
        EXPECT_EQ(store::prefs().getInt(Rate::HAS_RATED_KEY), 1);
        EXPECT_FALSE(w.active("**/PopupRate"));
      }},
-    {"out-of-coin popup gone under the open save popup, then a save without coins",
+    {"OutOfCoinPopup",
      [](HubWorld& w) { openSavePopup(w, 0); },
      [](HubWorld& w) { w.engine.find("**/PopupOutOfCoin")->destroy(); },
      [](HubWorld& w) { w.tap("**/PopupSave/**/downloadCoin"); },
@@ -78,7 +82,7 @@ const GoneTarget kCases[] = {
        EXPECT_EQ(MainUseInfo::Instance().Coins(), 0);
        EXPECT_EQ(filesSaved(w), 0u);
      }},
-    {"the grid gone under the open save popup, then a save for coins",
+    {"GridBehindTheSavePopup",
      [](HubWorld& w) { openSavePopup(w, 10); },
      [](HubWorld& w) { w.engine.destroy(w.grid()); },
      [](HubWorld& w) { w.tap("**/PopupSave/**/downloadCoin"); },
@@ -90,23 +94,26 @@ const GoneTarget kCases[] = {
      }},
 };
 
-TEST(GoneTargets, AnOpenPopupWhoseTargetWentReadsItAsNull) {
-  for (const GoneTarget& c : kCases) {
-    SCOPED_TRACE(c.name);
-    HubWorld world;
-    store::prefs().setInt("COUNTDAY", 0);
-    store::prefs().setInt("DAY1", 2);
-    store::prefs().setInt("LASTDATE", dailybonus::DateStamp(HubWorld::kToday));
-    world.boot();
-    world.settle();
-    c.open(world);
-    c.destroy(world);
-    world.settle(2);  // the frame's end frees what was destroyed
-    c.use(world);
-    world.settle(2);
-    c.check(world);
-  }
+class GoneTargets : public ::testing::TestWithParam<GoneTarget> {};
+
+TEST_P(GoneTargets, TheOpenPopupReadsItAsNull) {
+  const GoneTarget& c = GetParam();
+  HubWorld world;
+  store::prefs().setInt("COUNTDAY", 0);
+  store::prefs().setInt("DAY1", 2);
+  store::prefs().setInt("LASTDATE", dailybonus::DateStamp(HubWorld::kToday));
+  world.boot();
+  world.settle();
+  c.open(world);
+  c.destroy(world);
+  world.settle(2);  // the frame's end frees what was destroyed
+  c.use(world);
+  world.settle(2);
+  c.check(world);
 }
+
+INSTANTIATE_TEST_SUITE_P(Targets, GoneTargets, ::testing::ValuesIn(kCases),
+                         [](const auto& info) { return std::string(info.param.tag); });
 
 }  // namespace
 }  // namespace mb
