@@ -22,7 +22,7 @@ void PopupLanguageDropDown::start() {
     if (!entry.button) continue;
     entry.button->removeAllClickListeners();
     LanguageType language = entry.language;
-    entry.button->addClickListener([this, language] { SelectLanguage(language); });
+    entry.button->addClickListener(engine::whileAlive(this, [this, language] { SelectLanguage(language); }));
   }
 }
 

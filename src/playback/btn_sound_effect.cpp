@@ -14,7 +14,7 @@ void btnSoundEffect::awake() {
 void btnSoundEffect::start() {
   if (audioSource) audioSource->setGroup(audio::VoiceGroup::Interface);
   for (ui::Button* button : buttons)
-    if (button) button->addClickListener([this] { PlayClickSound(); });
+    if (button) button->addClickListener(engine::whileAlive(this, [this] { PlayClickSound(); }));
 }
 
 void btnSoundEffect::onDestroy() {

@@ -139,7 +139,7 @@ void MemeGridGen::GenarateGrid() {
   prepareNear(view, start, end, std::min(end + memePerPage, count));
   if (WatchedAds) {
     WatchedAds->removeAllClickListeners();
-    WatchedAds->addClickListener([this] { ShowAdReward(curPage); });
+    WatchedAds->addClickListener(engine::whileAlive(this, [this] { ShowAdReward(curPage); }));
   }
 }
 
@@ -200,22 +200,22 @@ void MemeGridGen::wireTileButtons(engine::SceneObject& tile, MemeElement& meme) 
     auto* heart = fav->object().get<ui::Image>();
     UpdateFavButton(heart, meme.isFavourite);
     fav->removeAllClickListeners();
-    fav->addClickListener([this, id = meme.id, heart] {
+    fav->addClickListener(engine::whileAlive(this, [this, id = meme.id, heart] {
       if (MemeElement* current = MemeWithId(id)) ToggleFavourite(*current, heart);
-    });
+    }));
   }
   if (auto* download = buttonOf("DownloadBtn")) {
     UpdateDownloadButton(download->object().get<ui::Image>(), meme.savedSound);
     download->removeAllClickListeners();
-    download->addClickListener([this, id = meme.id, download] {
+    download->addClickListener(engine::whileAlive(this, [this, id = meme.id, download] {
       if (MemeElement* current = MemeWithId(id)) OnDownloadClick(*current, download);
-    });
+    }));
   }
   if (auto* ringtone = buttonOf("SetRingtone")) {
     ringtone->removeAllClickListeners();
-    ringtone->addClickListener([this, id = meme.id] {
+    ringtone->addClickListener(engine::whileAlive(this, [this, id = meme.id] {
       if (MemeElement* current = MemeWithId(id)) ShowPopupSetRingTone(*current);
-    });
+    }));
   }
 }
 
@@ -228,11 +228,11 @@ engine::SceneObject& MemeGridGen::CreateDontTouchButton() {
       isLiked = LoadTymStatus();
       UpdateTymButton(heart, isLiked);
       like->removeAllClickListeners();
-      like->addClickListener([this, heart] {
+      like->addClickListener(engine::whileAlive(this, [this, heart] {
         isLiked = !isLiked;
         UpdateTymButton(heart, isLiked);
         SaveTymStatus(isLiked);
-      });
+      }));
     }
   return tile;
 }

@@ -38,7 +38,7 @@ void PopupTutorial::start() {
     if (auto* button = pages[i]->getInChildren<ui::Button>(true)) {
       button->removeAllClickListeners();
       int page = static_cast<int>(i);
-      button->addClickListener([this, page] { OnPageButton(page); });
+      button->addClickListener(engine::whileAlive(this, [this, page] { OnPageButton(page); }));
     }
   }
 }

@@ -27,22 +27,23 @@ void SwipeController::UpdateMaxPage() {
   GeneratePageNumber();
 }
 
+// Pages turn only while there is a grid to show them.
 void SwipeController::NextPage() {
-  if (curPage >= maxPage) return;
+  if (!memeGridGen || curPage >= maxPage) return;
   ++curPage;
   memeGridGen->NextPage();
   updateArrowButton();
 }
 
 void SwipeController::PrevPage() {
-  if (curPage <= 1) return;
+  if (!memeGridGen || curPage <= 1) return;
   --curPage;
   memeGridGen->PrevPage();
   updateArrowButton();
 }
 
 void SwipeController::GoToPage(int pageIndex) {
-  if (pageIndex <= 0 || pageIndex > maxPage) return;
+  if (!memeGridGen || pageIndex <= 0 || pageIndex > maxPage) return;
   curPage = pageIndex;
   memeGridGen->curPage = pageIndex;
   if (!memeGridGen->CheckLockPage(pageIndex)) UpCountClickPages_ForRate();
@@ -54,7 +55,7 @@ void SwipeController::updateArrowButton() {
   if (preButton) preButton->setInteractable(curPage > 1);
   if (nextButton) nextButton->setInteractable(curPage < maxPage);
   for (size_t j = 0; j < pageNumberButtons.size(); ++j) {
-    auto* image = pageNumberButtons[j]->object().get<ui::Image>();
+    auto* image = pageNumberButtons[j] ? pageNumberButtons[j]->object().get<ui::Image>() : nullptr;
     if (!image) continue;
     bool selected = curPage == firstPageNumber + static_cast<int>(j);
     image->setPicture(selected ? selectedPage : defaultPage);
@@ -128,7 +129,7 @@ void SwipeController::bindPageNumber(ui::Button* button, int page) {
   number.setName("Page" + std::to_string(page));
   if (auto* label = number.getInChildren<ui::RichLabel>(true)) label->setText(std::to_string(page));
   button->removeAllClickListeners();
-  button->addClickListener([this, page] { OnPageNumberClick(page); });
+  button->addClickListener(engine::whileAlive(this, [this, page] { OnPageNumberClick(page); }));
 }
 
 // The first page of a window of the live buttons' size that starts as near `first` as the pages allow.

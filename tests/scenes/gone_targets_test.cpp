@@ -1,7 +1,8 @@
-// What an open popup points at may go while it is open: a component, a scene object, one of a list of
-// them, or the grid behind the save popup's interface. Each case destroys one on the real main scene, lets
-// the frame free it, then uses the popup: the popup's handle reads as null and the popup does what it does
-// without that part (with raw pointers each case read freed memory: heap-use-after-free under ASan).
+// What a component points at may go while the component lives: a component, a scene object, one of a list
+// of them, the grid behind the save popup's interface, or the component a button's listener calls back
+// into. Each case destroys one on the real main scene, lets the frame free it, then uses what pointed at
+// it: its handle reads as null and it does what it does without that part (with raw pointers and raw
+// captures each case read freed memory: heap-use-after-free under ASan).
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -14,6 +15,7 @@
 #include "menus/hub_world.h"
 #include "menus/popup_notification.h"
 #include "menus/rate.h"
+#include "soundboard/swipe_controller.h"
 #include "platform/store/prefs.h"
 #include "rewards/daily_bonus_calendar.h"
 
@@ -94,9 +96,36 @@ const GoneTarget kCases[] = {
      }},
 };
 
+// A button's listener that calls back into a component that went, or into one that points at a component
+// that went.
+const GoneTarget kListenerCases[] = {
+    {"PagerGoneThenAPageNumberTapped",
+     [](HubWorld&) {},
+     [](HubWorld& w) { w.engine.destroy(*w.grid().swipeController); },
+     [](HubWorld& w) { w.tap("**/Page2"); },
+     [](HubWorld& w) {
+       EXPECT_FALSE(w.grid().swipeController);
+       EXPECT_EQ(w.grid().curPage, 1);
+     }},
+    {"GridGoneThenAPageTurned",
+     [](HubWorld&) {},
+     [](HubWorld& w) { w.engine.destroy(w.grid()); },
+     [](HubWorld& w) { w.tap("**/Pager/**/NextButton"); },
+     [](HubWorld& w) {
+       const SwipeController* pager = w.engine.findComponent<SwipeController>();
+       ASSERT_NE(pager, nullptr);
+       EXPECT_EQ(pager->curPage, 1);
+     }},
+    {"GridGoneThenATileHeartTapped",
+     [](HubWorld&) {},
+     [](HubWorld& w) { w.engine.destroy(w.grid()); },
+     [](HubWorld& w) { w.tap("**/GridContainer/button_0/FunBtn/FavouriteButton"); },
+     [](HubWorld&) { EXPECT_FALSE((*MemeManagerData::Instance().memeElements)[0].isFavourite); }},
+};
+
 class GoneTargets : public ::testing::TestWithParam<GoneTarget> {};
 
-TEST_P(GoneTargets, TheOpenPopupReadsItAsNull) {
+TEST_P(GoneTargets, WhatPointedAtItReadsItAsNull) {
   const GoneTarget& c = GetParam();
   HubWorld world;
   store::prefs().setInt("COUNTDAY", 0);
@@ -112,7 +141,9 @@ TEST_P(GoneTargets, TheOpenPopupReadsItAsNull) {
   c.check(world);
 }
 
-INSTANTIATE_TEST_SUITE_P(Targets, GoneTargets, ::testing::ValuesIn(kCases),
+INSTANTIATE_TEST_SUITE_P(PopupTargets, GoneTargets, ::testing::ValuesIn(kCases),
+                         [](const auto& info) { return std::string(info.param.tag); });
+INSTANTIATE_TEST_SUITE_P(ListenerTargets, GoneTargets, ::testing::ValuesIn(kListenerCases),
                          [](const auto& info) { return std::string(info.param.tag); });
 
 }  // namespace

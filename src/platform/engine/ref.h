@@ -6,6 +6,7 @@
 
 #include <cassert>
 #include <concepts>
+#include <utility>
 
 #include "platform/engine/object.h"
 
@@ -70,5 +71,14 @@ class InterfaceRef {
   Ref<Component> owner_;
   I* ptr_ = nullptr;
 };
+
+// A handler for an event of another object that calls back into `owner`: it does nothing once the owner
+// is gone, since the object that raises the event (a button, say) may outlive the component listening.
+template <class C, class F>
+auto whileAlive(C* owner, F handler) {
+  return [owner = Ref<C>(owner), handler = std::move(handler)](auto&&... args) {
+    if (owner) handler(std::forward<decltype(args)>(args)...);
+  };
+}
 
 }  // namespace mb::engine

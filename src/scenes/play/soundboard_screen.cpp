@@ -67,6 +67,7 @@ class PageRowFollower : public engine::Component {
 
  protected:
   void lateUpdate() override {
+    if (!pager || !scroll || !row) return;
     follow();
     const float left = std::max(0.f, -scroll->content()->rect().position.x);
     pager->ShowPageNumbers(static_cast<int>(left / kPageStep) + 1 - kPageNumberMargin);
@@ -222,8 +223,8 @@ void buildPager(engine::SceneObject& canvas, MemeGridGen& grid, SwipeController&
   };
   pager.preButton = &arrow("PreButton", -465, "<");
   pager.nextButton = &arrow("NextButton", 465, ">");
-  pager.preButton->addClickListener([&pager] { pager.PrevPage(); });
-  pager.nextButton->addClickListener([&pager] { pager.NextPage(); });
+  pager.preButton->addClickListener(engine::whileAlive(&pager, [&pager] { pager.PrevPage(); }));
+  pager.nextButton->addClickListener(engine::whileAlive(&pager, [&pager] { pager.NextPage(); }));
   grid.PreButton = &pager.preButton->object();
   grid.NextButton = &pager.nextButton->object();
   auto& viewport = scenes::node(row, "PageNumbers", {kPageRowWidth, 100}, {});
