@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <vector>
 
 #include "platform/engine/engine.h"
 #include "platform/engine/recorder.h"
@@ -135,6 +136,20 @@ TEST(RefTest, AReadProbesTheTableOnceHoweverManyComponents) {
     EXPECT_TRUE(last.get());
     EXPECT_EQ(live::g_probes - before, 2u);
   }
+}
+
+TEST(RefTest, AHandlerWhileAliveStopsWithItsOwner) {
+  Journal j;
+  Engine engine;
+  Recorder& owner = engine.create("Owner").add<Recorder>(j, "owner");
+  std::vector<int> heard;
+  std::function<void(int)> handler = whileAlive(&owner, [&heard](int v) { heard.push_back(v); });
+  handler(1);
+  engine.destroy(owner);
+  handler(2);
+  engine.frame(1.0 / 60);
+  handler(3);
+  EXPECT_EQ(heard, std::vector<int>{1});
 }
 
 TEST(RefTest, EverySlotIsGivenBack) {
