@@ -44,50 +44,6 @@ struct RemoteValues {
   }
 };
 
-struct AdWorld {
-  AppEnvironment env;
-  RemoteValues saved;
-  engine::Engine engine;
-  engine::VirtualClockRunner run{engine};
-  sdk::Post post = [this](std::function<void()> work) { engine.mainQueue().post(std::move(work)); };
-  sdk::ScriptedAdNetwork mediation{post};
-  sdk::ScriptedAdNetwork direct{post};
-  sdk::ScriptedRemoteConfig remote{post};
-  sdk::RecordingAnalytics analytics;
-  sdk::RecordingAttribution attribution;
-  sdk::RecordingAppEvents appEvents;
-  sdk::RecordingCrashReporter crashes;
-  core::ServiceScope installed{core::servicesWith(
-      {.reachable = true, .sdk = {&mediation, &direct, &remote, &analytics, &attribution, &appEvents, &crashes}})};
-
-  AdWorld() {
-    if (auto text = store::files::readText(appAssets() / "settings.json")) (void)store::settings().loadJson(*text);
-  }
-  ~AdWorld() { saved.restore(); }
-
-  // The manager started and its first loads done (0.2 s after the network is ready).
-  AdvertisementManager& startedManager() {
-    auto& ads = AdvertisementManager::Instance();
-    ads.init();
-    run.seconds(0.5);
-    return ads;
-  }
-
-  // The main scene entered: the interstitial gate open (after the manager's first frame, which shuts it).
-  AdvertisementManager& openGate() {
-    auto& ads = AdvertisementManager::Instance();
-    run.frames(1);
-    ads.IsShowIdleAds(true);
-    return ads;
-  }
-
-  bool logged(const std::string& line) const {
-    for (const auto& l : env.logLines())
-      if (l.find("] " + line) != std::string::npos) return true;
-    return false;
-  }
-};
-
 // Scripted ad networks (both fill), remote configuration and recording sinks installed on `engine`'s
 // queue, the deployment settings loaded into the installed ones, the network reachable. Put back when it
 // goes. For a world of its own that wants the banners it asks for to show.
@@ -114,6 +70,40 @@ struct ScriptedAds {
 
   bool bannerShown() const { return mediation.onScreen(sdk::AdFormat::Banner); }
   bool rectangleShown() const { return direct.onScreen(sdk::AdFormat::Rectangle); }
+};
+
+// The environment and the engine an AdWorld's services post to, made before them and gone after them.
+struct AdWorldBase {
+  AppEnvironment env;
+  engine::Engine engine;
+};
+
+struct AdWorld : AdWorldBase, ScriptedAds {
+  engine::VirtualClockRunner run{engine};
+
+  AdWorld() : ScriptedAds(engine) {}
+
+  // The manager started and its first loads done (0.2 s after the network is ready).
+  AdvertisementManager& startedManager() {
+    auto& ads = AdvertisementManager::Instance();
+    ads.init();
+    run.seconds(0.5);
+    return ads;
+  }
+
+  // The main scene entered: the interstitial gate open (after the manager's first frame, which shuts it).
+  AdvertisementManager& openGate() {
+    auto& ads = AdvertisementManager::Instance();
+    run.frames(1);
+    ads.IsShowIdleAds(true);
+    return ads;
+  }
+
+  bool logged(const std::string& line) const {
+    for (const auto& l : env.logLines())
+      if (l.find("] " + line) != std::string::npos) return true;
+    return false;
+  }
 };
 
 // Records the order in which a request's callbacks ran.

@@ -14,20 +14,15 @@
 #include "playback/scripted_mic.h"
 #include "playback/sound_output.h"
 #include "rewards/daily_bonus_calendar.h"
+#include "support/null_device.h"
 
 namespace mb {
 namespace {
 
 using testing::HubWorld;
 
-audio::Config nullDevice() {
-  audio::Config c;
-  c.kind = audio::DeviceKind::Null;
-  return c;
-}
-
 struct SoundSettings : ::testing::Test {
-  audio::System audio{nullDevice()};
+  audio::System audio{testing::nullDevice()};
   testing::ScriptedServer server;
   std::unique_ptr<SoundOutput> output;
   std::unique_ptr<core::ServiceScope> services;

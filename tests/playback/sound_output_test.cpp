@@ -7,6 +7,7 @@
 #include "core/installed.h"
 #include "platform/store/prefs.h"
 #include "playback/scripted_mic.h"
+#include "support/null_device.h"
 
 namespace mb {
 namespace {
@@ -14,18 +15,12 @@ namespace {
 using testing::ScriptedMic;
 using testing::ScriptedServer;
 
-audio::Config nullDevice() {
-  audio::Config c;
-  c.kind = audio::DeviceKind::Null;
-  return c;
-}
-
 class SoundOutputTest : public ::testing::Test {
  protected:
   std::unique_ptr<SoundOutput> make() { return std::make_unique<SoundOutput>(audio_, std::make_unique<ScriptedMic>(server_)); }
 
   testing::InstalledPrefs prefs_;
-  audio::System audio_{nullDevice()};
+  audio::System audio_{testing::nullDevice()};
   ScriptedServer server_;
 };
 

@@ -43,12 +43,6 @@ size_t SoundFolders::filesUnder(const fs::path& folder) const {
   return count;
 }
 
-audio::Config SoundWorld::nullDevice() {
-  audio::Config config;
-  config.kind = audio::DeviceKind::Null;
-  return config;
-}
-
 SoundWorld::SoundWorld() : engine_(std::make_unique<engine::Engine>()) {
   runner_ = std::make_unique<engine::VirtualClockRunner>(*engine_);
   engine_->addSystem(engine::Phase::FrameStart, [this](engine::Engine& e) { audio_.pump(e.time().unscaledDeltaTime); });

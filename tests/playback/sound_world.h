@@ -22,6 +22,7 @@
 #include "platform/net/http_client.h"
 #include "platform/store/prefs.h"
 #include "support/testing.h"
+#include "support/null_device.h"
 
 namespace mb::testing {
 
@@ -50,8 +51,6 @@ class SoundFolders {
 
 class SoundWorld : public SoundFolders {
  public:
-  static audio::Config nullDevice();
-
   SoundWorld();
   ~SoundWorld();
 

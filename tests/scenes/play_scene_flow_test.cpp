@@ -30,22 +30,17 @@
 #include "startup/app_environment.h"
 #include "startup/loading_scene.h"
 #include "support/testing.h"
+#include "support/null_device.h"
 
 namespace mb {
 namespace {
 
 namespace fs = std::filesystem;
 
-audio::Config nullDevice() {
-  audio::Config config;
-  config.kind = audio::DeviceKind::Null;
-  return config;
-}
-
 struct PlaySceneFlow : ::testing::Test {
   testing::AppEnvironment env{testing::appAssets()};
   testing::TempDir downloads;
-  audio::System audio{nullDevice()};
+  audio::System audio{testing::nullDevice()};
   core::ServiceScope services{core::servicesWith(
       {.audio = &audio, .downloads = downloads.path(),
        .launcher = [](const std::vector<std::string>&) { return store::Status{}; }})};

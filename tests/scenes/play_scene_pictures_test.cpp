@@ -28,22 +28,17 @@
 #include "soundboard/swipe_controller.h"
 #include "startup/app_environment.h"
 #include "support/testing.h"
+#include "support/null_device.h"
 
 namespace mb {
 namespace {
 
 constexpr size_t kBound = size_t(6) << 20;  // two pages of 256 x 256 pictures and the screen's icons
 
-audio::Config nullDevice() {
-  audio::Config config;
-  config.kind = audio::DeviceKind::Null;
-  return config;
-}
-
 struct PlayScenePictures : ::testing::Test {
   testing::AppEnvironment env{testing::appAssets()};
   testing::TempDir shots;
-  audio::System audio{nullDevice()};
+  audio::System audio{testing::nullDevice()};
   core::ServiceScope services{{.audio = &audio}};
   std::unique_ptr<render::Screen> screen = render::Screen::openOffscreen(540, 960);
   std::unique_ptr<engine::Engine> engine = std::make_unique<engine::Engine>();

@@ -91,7 +91,7 @@ class LazyClipsTest : public ::testing::Test {
   testing::TempDir dir_;
   testing::TempDir root_;
   store::Resources resources_{root_.path()};  // the built-in folder of these tests, installed below
-  audio::System audio_{testing::SoundWorld::nullDevice()};
+  audio::System audio_{testing::nullDevice()};
   core::ServiceScope services_{{.audio = &audio_, .resources = &resources_}};
   std::optional<testing::GridWorld> world_;
   std::mutex mutex_;
